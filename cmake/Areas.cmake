@@ -1,0 +1,20 @@
+# Every folder below DIR with a CMakeLists.txt is an area: it is added on its own, so a new area
+# needs no edit of a shared list.
+function(tidewell_add_areas dir)
+  file(GLOB children RELATIVE "${dir}" CONFIGURE_DEPENDS "${dir}/*/CMakeLists.txt")
+  list(SORT children)
+  foreach(child IN LISTS children)
+    get_filename_component(area "${child}" DIRECTORY)
+    add_subdirectory("${dir}/${area}")
+  endforeach()
+endfunction()
+
+# tidewell_test(NAME SOURCES... [LIBS ...] [LABELS ...]): one GoogleTest executable registered
+# with ctest. LABELS name the services it needs (x11, keyring, pulse, atspi, xorg).
+function(tidewell_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main tidewell_warnings)
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+endfunction()
