@@ -37,6 +37,8 @@ public:
     }
     Picture(const Picture&) = delete;
     Picture& operator=(const Picture&) = delete;
+    Picture(Picture&&) = default;  // the storage moves with its planes
+    Picture& operator=(Picture&&) = default;
 
     PixelLayout layout() const { return layout_; }
     int width() const { return width_; }
