@@ -12,13 +12,16 @@
 
 namespace tidewell::testing {
 
-class FakeScreenStream : public ScreenStream {
+// The record of one opened stream; it outlives the stream handle its Capture owns, so a test
+// can still look at it after the capture has stopped.
+class FakeScreenStream {
 public:
     FakeScreenStream(StreamSettings settings, TaskQueue& queue, StreamHandlers handlers)
         : settings(std::move(settings)), queue_(queue), handlers_(std::move(handlers)) {}
 
-    ~FakeScreenStream() override { *live_ = false; }
-    void stop() override { ++stops; *live_ = false; }
+    void stop() { ++stops; *live_ = false; }
+    void release() { released = true; *live_ = false; }
+    bool live() const { return *live_; }
 
     // Each runs the matching handler on the stream's queue, unless stopped by then.
     void deliver(ScreenSample sample) {
@@ -33,6 +36,7 @@ public:
 
     const StreamSettings settings;
     int stops = 0;
+    bool released = false;  // the handle was destroyed
 
 private:
     TaskQueue& queue_;
@@ -43,17 +47,28 @@ private:
 class FakeScreenSource : public ScreenSource {
 public:
     std::string failure;
-    std::vector<FakeScreenStream*> streams;  // every stream opened, owned by its Capture
+    std::vector<std::shared_ptr<FakeScreenStream>> streams;  // every stream opened
 
     std::unique_ptr<ScreenStream> open(const StreamSettings& settings, TaskQueue& queue,
                                        StreamHandlers handlers) override {
         if (!failure.empty()) throw ScreenError(failure);
-        auto stream = std::make_unique<FakeScreenStream>(settings, queue, std::move(handlers));
-        streams.push_back(stream.get());
-        return stream;
+        auto stream = std::make_shared<FakeScreenStream>(settings, queue, std::move(handlers));
+        streams.push_back(stream);
+        return std::make_unique<Handle>(stream);
     }
 
     FakeScreenStream& last() { return *streams.back(); }
+
+private:
+    class Handle : public ScreenStream {
+    public:
+        explicit Handle(std::shared_ptr<FakeScreenStream> stream) : stream_(std::move(stream)) {}
+        ~Handle() override { stream_->release(); }
+        void stop() override { stream_->stop(); }
+
+    private:
+        std::shared_ptr<FakeScreenStream> stream_;
+    };
 };
 
 // A complete sample whose picture is filled with `shade`, to tell samples apart downstream.
