@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <glib.h>
+
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +21,7 @@
 #include "linux/apps/desktop_applications.h"
 #include "linux/atspi/atspi_accessibility.h"
 #include "linux/input/ewmh.h"
-#include "linux/input/randr_layout.h"
+#include "capture/x11_displays.h"
 #include "linux/input/xtest_poster.h"
 
 extern char** environ;
@@ -72,11 +74,22 @@ public:
         reader_.join();
     }
     bool started() const { return pid_ > 0; }
-    // Waits (within a generous limit) until the fixture has printed `line`.
+    pid_t pid() const { return pid_; }
+    // Waits (within a generous limit) until the fixture has printed `line`. Meanwhile this
+    // thread runs GLib's default context, as the host's event loop does, so that the
+    // accessibility bus gets its answers from this process.
     bool saw(const std::string& line) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, std::chrono::seconds(20),
-                                 [&] { return std::find(lines_.begin(), lines_.end(), line) != lines_.end(); });
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < limit) {
+            while (g_main_context_iteration(nullptr, FALSE)) {
+            }
+            std::unique_lock lock(mutex_);
+            if (changed_.wait_for(lock, std::chrono::milliseconds(20), [&] {
+                    return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
+                }))
+                return true;
+        }
+        return false;
     }
     std::vector<std::string> lines() {
         std::lock_guard lock(mutex_);
@@ -106,7 +119,7 @@ protected:
         x = x11::XConnection::open();
         ASSERT_TRUE(x);
         poster = std::make_unique<x11::XTestPoster>(x, fake.loop);
-        layout = std::make_unique<x11::RandrLayout>(x);
+        layout = std::make_unique<X11Displays>();
         applications = std::make_unique<apps::DesktopApplications>(fake.loop, x, std::vector{data.string()});
         accessibility = std::make_unique<atspi::AtspiAccessibility>(x);
         ASSERT_TRUE(accessibility->available());
@@ -115,11 +128,32 @@ protected:
         fixture = std::make_unique<Fixture>();
         ASSERT_TRUE(fixture->started());
         ASSERT_TRUE(fixture->saw("ready"));
+        // Without a window manager the keyboard focus is whoever asked last; give it to the
+        // fixture outright so other clients of the test server cannot take it.
+        ASSERT_TRUE(focusFixtureWindow());
         ASSERT_TRUE(fixture->saw("focus:password"));
-        // The application registers with the accessibility bus a little after it shows.
-        for (int i = 0; i < 200 && input->commands().empty(); ++i)
+        // The application registers with the accessibility bus a little after it shows, and
+        // its menus fill in as it builds them.
+        for (int i = 0; i < 200 && input->commands().size() < 7; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
+
+    bool focusFixtureWindow() {
+        for (int i = 0; i < 200; ++i) {
+            Reply tree(xcb_query_tree_reply(x->get(), xcb_query_tree(x->get(), x->root()), nullptr));
+            if (!tree) return false;
+            const xcb_window_t* children = xcb_query_tree_children(tree.get());
+            for (int c = 0; c < xcb_query_tree_children_length(tree.get()); ++c) {
+                if (x11::windowPid(*x, children[c]) != fixture->pid()) continue;
+                xcb_set_input_focus(x->get(), XCB_INPUT_FOCUS_POINTER_ROOT, children[c], XCB_CURRENT_TIME);
+                std::free(xcb_get_input_focus_reply(x->get(), xcb_get_input_focus(x->get()), nullptr));
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    using Reply = x11::Reply<xcb_query_tree_reply_t>;
     void TearDown() override {
         fixture.reset();
         if (!data.empty()) fs::remove_all(data);
@@ -129,7 +163,7 @@ protected:
     FakeInputPlatform fake;
     std::shared_ptr<x11::XConnection> x;
     std::unique_ptr<x11::XTestPoster> poster;
-    std::unique_ptr<x11::RandrLayout> layout;
+    std::unique_ptr<X11Displays> layout;
     std::unique_ptr<apps::DesktopApplications> applications;
     std::unique_ptr<atspi::AtspiAccessibility> accessibility;
     std::shared_ptr<Input> input;
@@ -168,14 +202,15 @@ TEST_F(Accessibility, MoveWithOneDisplayPutsTheWindowBackAtItsCorner) {
     input->action(SystemAction::move, layout->mainDisplay(), [&](Message m) { replies.push_back(m); });
     EXPECT_TRUE(replies.empty());
     const Rect area = input->bounds(layout->mainDisplay());
+    const Point corner{static_cast<double>(area.x) + 30, static_cast<double>(area.y) + 45};
     x11::EwmhWindow window(x, x11::activeWindow(*x));
     std::optional<Point> at;
     for (int i = 0; i < 100; ++i) {
         at = window.position();
-        if (at == Point{area.x + 30, area.y + 45}) break;
+        if (at == corner) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_EQ(at, (Point{area.x + 30, area.y + 45}));
+    EXPECT_EQ(at, corner);
 }
 
 }  // namespace
