@@ -11,6 +11,7 @@
 
 #include "fakes/fake_input_platform.h"
 #include "linux/apps/desktop_applications.h"
+#include "x11/test_support.h"
 
 namespace tidewell::testing {
 namespace {
@@ -116,15 +117,7 @@ public:
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
         xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                             static_cast<std::uint32_t>(instanceAndClass.size()), instanceAndClass.data());
-        xcb_map_window(c_, window_);
-        xcb_flush(c_);
-        while (xcb_generic_event_t* event = xcb_wait_for_event(c_)) {
-            const bool exposed = (event->response_type & 0x7F) == XCB_EXPOSE;
-            std::free(event);
-            if (exposed) break;
-        }
-        xcb_set_input_focus(c_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
-        std::free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+        showAndFocus(c_, window_);
     }
     ~FocusedWindow() { xcb_disconnect(c_); }
 

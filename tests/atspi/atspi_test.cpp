@@ -23,8 +23,7 @@
 #include "linux/input/ewmh.h"
 #include "capture/x11_displays.h"
 #include "linux/input/xtest_poster.h"
-
-extern char** environ;
+#include "x11/test_support.h"
 
 namespace tidewell::testing {
 namespace {
@@ -41,14 +40,10 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1",
-                                        "ASAN_OPTIONS=detect_leaks=0"};
-        std::vector<char*> envp;
-        for (char** e = environ; *e; ++e) envp.push_back(*e);
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
+        ChildEnvironment env({"QT_QPA_PLATFORM=xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1",
+                              "ASAN_OPTIONS=detect_leaks=0"});
         char* argv[] = {const_cast<char*>(TIDEWELL_FIXTURE_APP), nullptr};
-        if (posix_spawn(&pid_, TIDEWELL_FIXTURE_APP, &actions, nullptr, argv, envp.data()) != 0) pid_ = 0;
+        if (posix_spawn(&pid_, TIDEWELL_FIXTURE_APP, &actions, nullptr, argv, env.get()) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         reader_ = std::thread([this, fd = out[0]] {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "x11/test_support.h"
+
 namespace tidewell::testing {
 namespace {
 
@@ -41,16 +43,7 @@ std::unique_ptr<RecordingWindow> RecordingWindow::open() {
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, screen->width_in_pixels,
                       screen->height_in_pixels, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
                       XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
-    xcb_map_window(c, window);
-    xcb_flush(c);
-    // Shown once the first Expose arrives; then it takes the keyboard focus.
-    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
-        const bool exposed = (event->response_type & 0x7F) == XCB_EXPOSE;
-        std::free(event);
-        if (exposed) break;
-    }
-    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    showAndFocus(c, window);
     return std::unique_ptr<RecordingWindow>(new RecordingWindow(c, window));
 }
 

@@ -19,8 +19,7 @@
 #include "linux/atspi/atspi_accessibility.h"
 #include "linux/input/ewmh.h"
 #include "linux/input/xtest_poster.h"
-
-extern char** environ;
+#include "x11/test_support.h"
 
 namespace tidewell::testing {
 namespace {
@@ -69,19 +68,14 @@ protected:
     }
 
     void startWindowManager() {
-        std::vector<std::string> env = {"DISPLAY=" + display};
-        std::vector<char*> envp;
-        for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).rfind("DISPLAY=", 0) != 0) envp.push_back(*e);
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
+        ChildEnvironment env({"DISPLAY=" + display});
         char pattern[] = "/tmp/tidewell-openbox.XXXXXX";
         if (!mkdtemp(pattern)) return;
         ready = std::filesystem::path(pattern) / "ready";
         std::string startup = "touch " + ready.string();
         char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"),
                         const_cast<char*>("--startup"), startup.data(), nullptr};
-        if (posix_spawnp(&openbox, "openbox", nullptr, nullptr, argv, envp.data()) != 0) openbox = 0;
+        if (posix_spawnp(&openbox, "openbox", nullptr, nullptr, argv, env.get()) != 0) openbox = 0;
     }
 
     // A managed top-level window of this process on the first monitor.
