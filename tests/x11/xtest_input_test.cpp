@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "linux/input/xtest_permission.h"
 #include "x11/recording_window.h"
 #include "x11/x11_input.h"
 
@@ -21,7 +22,7 @@ protected:
         recorder = RecordingWindow::open();
         ASSERT_TRUE(recorder);
         ASSERT_TRUE(x.input);
-        ASSERT_TRUE(x.poster->available());
+        ASSERT_TRUE(x11::XTestPermission(x.connection).trusted());
         display = x.display();
         ASSERT_FALSE(isEmpty(x.input->bounds(display)));
     }

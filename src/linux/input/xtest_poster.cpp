@@ -41,11 +41,6 @@ Keysym mediaKeysym(MediaKey key) {
 XTestPoster::XTestPoster(std::shared_ptr<XConnection> connection, Loop& loop)
     : connection_(std::move(connection)), keyboard_(connection_, loop) {}
 
-bool XTestPoster::available() const {
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_->get(), &xcb_test_id);
-    return extension && extension->present;
-}
-
 std::optional<Point> XTestPoster::pointerLocation() {
     auto cookie = xcb_query_pointer(connection_->get(), connection_->root());
     Reply<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(connection_->get(), cookie, nullptr));

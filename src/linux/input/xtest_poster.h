@@ -17,9 +17,6 @@ class XTestPoster : public EventPoster {
 public:
     XTestPoster(std::shared_ptr<XConnection> connection, Loop& loop);
 
-    // Whether the server offers XTest at all.
-    bool available() const;
-
     std::optional<Point> pointerLocation() override;
     void post(const MouseEvent& event) override;
     void post(const ScrollEvent& event) override;
