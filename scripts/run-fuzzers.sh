@@ -2,11 +2,14 @@
 # Runs every fuzz program built under build/fuzz for SECONDS each (default 60), FUZZ_JOBS of them
 # at a time (default 2), one process each. Corpora grow in build/fuzz/corpus/NAME, starting from
 # the seeds next to the target's sources; a crash leaves its input in build/fuzz/artifacts/NAME
-# and fails the run. Logs: build/fuzz/logs/NAME.log.
+# and fails the run. Logs: build/fuzz/logs/NAME.log. Arguments after SECONDS go to every
+# program (e.g. -max_len=65536).
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
+shift || true
+extra=("$@")
 jobs="${FUZZ_JOBS:-2}"
 build=build/fuzz
 if [ ! -d "$build/fuzz" ]; then
@@ -28,7 +31,7 @@ run_one() {
   artifacts="$build/artifacts/$name"
   mkdir -p "$corpus" "$artifacts"
   local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-              -artifact_prefix="$artifacts/" "$corpus")
+              -artifact_prefix="$artifacts/" "${extra[@]}" "$corpus")
   [ -n "$source" ] && [ -f "$source/$name.dict" ] && args=(-dict="$source/$name.dict" "${args[@]}")
   [ -n "$source" ] && [ -d "$source/seeds/$name" ] && args+=("$source/seeds/$name")
   "$program" "${args[@]}" >"$build/logs/$name.log" 2>&1
