@@ -17,7 +17,7 @@ int pair(const PairOptions& options) {
         return exitUsage;
     }
     const std::string host = invitation.useVPN ? invitation.vpn : invitation.host;
-    try {
+    return reportingFailures([&] {
         auto link = DeviceLink::open({host, invitation.port, invitation.pin, invitation.key});
         link->send(Packet(Message(msg::pair{options.name, options.digits})));
         std::cerr << "tidewell-device: waiting for approval on the host (code " << options.digits << ")\n";
@@ -44,13 +44,7 @@ int pair(const PairOptions& options) {
         }
         std::cerr << "tidewell-device: no grant within " << options.timeoutSeconds << " seconds\n";
         return exitTimeout;
-    } catch (const DeviceError& error) {
-        std::cerr << "tidewell-device: " << error.what() << "\n";
-        return exitCodeFor(error.kind());
-    } catch (const std::exception& error) {
-        std::cerr << "tidewell-device: " << error.what() << "\n";
-        return exitError;
-    }
+    });
 }
 
 }  // namespace tidewell::device

@@ -11,27 +11,10 @@
 #include <vector>
 
 #include "loop/qt_loop.h"
+#include "support/qt_events.h"
 
-namespace tidewell {
+namespace tidewell::testing {
 namespace {
-
-QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "qt_loop_test";
-    static char* argv[] = {name, nullptr};
-    static auto* app = new QCoreApplication(argc, argv);
-    return *app;
-}
-
-bool spinUntil(const std::function<bool()>& done, int milliseconds = 5'000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 class QtLoopTest : public ::testing::Test {
 protected:
@@ -63,9 +46,7 @@ TEST_F(QtLoopTest, AfterRunsOnceAndACancelledTimerNever) {
     loop.after(0.01, [&] { ++dropped; });  // the handle is dropped at once: cancelled
     auto marker = loop.after(0.1, [] {});
     ASSERT_TRUE(spinUntil([&] { return fired == 1; }));
-    QElapsedTimer wait;
-    wait.start();
-    spinUntil([&] { return wait.elapsed() > 150; });
+    spinFor(150);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(cancelled, 0);
     EXPECT_EQ(dropped, 0);
@@ -78,9 +59,7 @@ TEST_F(QtLoopTest, EveryRepeatsUntilCancelledFromItsOwnAction) {
         if (++ticks == 3) timer.reset();  // destroying the handle inside the action
     });
     ASSERT_TRUE(spinUntil([&] { return ticks == 3; }));
-    QElapsedTimer wait;
-    wait.start();
-    spinUntil([&] { return wait.elapsed() > 60; });
+    spinFor(60);
     EXPECT_EQ(ticks, 3);
 }
 
@@ -92,4 +71,4 @@ TEST_F(QtLoopTest, ClocksAreWallTimeAndMonotonicUptime) {
 }
 
 }  // namespace
-}  // namespace tidewell
+}  // namespace tidewell::testing

@@ -1,5 +1,6 @@
 // The listener and the certificate as the openssl command line sees them.
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include "tls_fixture.h"
@@ -24,9 +25,17 @@ ToolRun openssl(const QStringList& arguments) {
     return {finished ? process.exitCode() : -1, process.readAll().toStdString()};
 }
 
+class OpensslTools : public TlsLinkTest {
+protected:
+    void SetUp() override {
+        if (QStandardPaths::findExecutable("openssl").isEmpty()) GTEST_SKIP() << "no openssl command on this machine";
+        TlsLinkTest::SetUp();
+    }
+};
+
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-TEST_F(TlsLinkTest, OpensslClientsBelowTls13AreRefusedAndTls13IsAccepted) {
+TEST_F(OpensslTools, OpensslClientsBelowTls13AreRefusedAndTls13IsAccepted) {
     const QString address = QStringLiteral("127.0.0.1:%1").arg(port);
     const ToolRun tls12 = openssl({"s_client", "-connect", address, "-tls1_2"});
     EXPECT_NE(tls12.exitCode, 0) << tls12.output;
@@ -43,7 +52,7 @@ TEST_F(TlsLinkTest, OpensslClientsBelowTls13AreRefusedAndTls13IsAccepted) {
     EXPECT_EQ(reasons[0], linkReason::tlsFailed);
 }
 
-TEST_F(TlsLinkTest, TheCertificateAsOpensslX509ShowsIt) {
+TEST_F(OpensslTools, TheCertificateAsOpensslX509ShowsIt) {
     QTemporaryFile file;
     ASSERT_TRUE(file.open());
     const Bytes& der = identity.identity->certificateDer;

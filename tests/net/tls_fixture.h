@@ -3,8 +3,6 @@
 // on a thread of its own. The main thread runs the Qt event loop while a test waits.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QObject>
 
 #include <functional>
@@ -18,27 +16,9 @@
 #include "link/link.h"
 #include "loop/qt_loop.h"
 #include "net/qt_network.h"
+#include "support/qt_events.h"
 
 namespace tidewell::testing {
-
-inline QCoreApplication& application() {
-    static int argc = 1;
-    static char name[] = "tls_test";
-    static char* argv[] = {name, nullptr};
-    static auto* app = new QCoreApplication(argc, argv);
-    return *app;
-}
-
-// Runs the event loop until `done` holds or the time runs out; says whether it holds.
-inline bool spinUntil(const std::function<bool()>& done, int milliseconds = 10'000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
 
 class TlsLinkTest : public ::testing::Test {
 protected:

@@ -56,20 +56,36 @@ TEST_F(TlsLinkTest, ThePacketsLargerThanTheReadBufferArriveWholeAndInOrder) {
     EXPECT_TRUE(reasons.empty());
 }
 
-TEST_F(TlsLinkTest, AnotherKeyIsRefused) {
-    device::Target wrong = target();
-    wrong.key = randomBytes(32);
-    const auto kind = onDevice([wrong] {
-        try {
-            DeviceLink::open(wrong);
-        } catch (const DeviceError& error) {
-            return error.kind();
-        }
-        return DeviceError::Kind::protocol;
-    });
-    EXPECT_EQ(kind, DeviceError::Kind::keyRefused);
-    ASSERT_TRUE(spinUntil([this] { return !reasons.empty(); }));
-    EXPECT_EQ(reasons, std::vector<std::string>{std::string(linkReason::unrecognizedDevice)});
+TEST_F(TlsLinkTest, AnotherKeyOrAnotherPinIsRefusedOnBothSides) {
+    struct Case {
+        const char* name;
+        std::function<void(device::Target&)> spoil;
+        DeviceError::Kind device;
+        std::string_view host;
+    };
+    const std::vector<Case> cases = {
+        {"another key", [](device::Target& t) { t.key = randomBytes(32); }, DeviceError::Kind::keyRefused,
+         linkReason::unrecognizedDevice},
+        {"another pin", [](device::Target& t) { t.pin = randomBytes(32); }, DeviceError::Kind::pinRefused,
+         linkReason::tlsFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reasons.clear();
+        device::Target spoilt = target();
+        c.spoil(spoilt);
+        const auto kind = onDevice([spoilt]() -> std::optional<DeviceError::Kind> {
+            try {
+                DeviceLink::open(spoilt);
+            } catch (const DeviceError& error) {
+                return error.kind();
+            }
+            return std::nullopt;
+        });
+        EXPECT_EQ(kind, c.device);
+        ASSERT_TRUE(spinUntil([this] { return !reasons.empty(); }));
+        EXPECT_EQ(reasons[0], c.host);
+    }
     EXPECT_EQ(authorised, 0);
 }
 
@@ -117,22 +133,6 @@ TEST_F(TlsLinkTest, TheThirtyThirdByteStartsTheFirstPacketHeader) {
     EXPECT_EQ(device.second, Bytes{0x01});
     ASSERT_TRUE(spinUntil([this] { return received.size() == 1; }));
     EXPECT_EQ(received[0], Packet(Message(msg::ping{33})));
-}
-
-TEST_F(TlsLinkTest, AnotherPinIsRefusedByTheDeviceAndTheHostSeesTLSFail) {
-    device::Target wrong = target();
-    wrong.pin = randomBytes(32);
-    const auto kind = onDevice([wrong] {
-        try {
-            DeviceLink::open(wrong);
-        } catch (const DeviceError& error) {
-            return error.kind();
-        }
-        return DeviceError::Kind::protocol;
-    });
-    EXPECT_EQ(kind, DeviceError::Kind::pinRefused);
-    ASSERT_TRUE(spinUntil([this] { return !reasons.empty(); }));
-    EXPECT_EQ(reasons[0], linkReason::tlsFailed);
 }
 
 TEST_F(TlsLinkTest, FinishDeliversTheGoodbyeEvenWhenTheOwnerDropsTheLink) {
