@@ -151,7 +151,7 @@ private:
 int connect(const ConnectOptions& options) {
     return reportingFailures([&] {
         const Endpoint record = loadRecord(options.record);
-        const std::string host = record.useVPN ? record.vpn : record.host;
+        const std::string host = options.host.value_or(record.useVPN ? record.vpn : record.host);
         auto link = DeviceLink::open({host, record.port, record.pin, record.key});
         std::cerr << "tidewell-device: connected to " << record.name << " at " << host << ":" << record.port << "\n";
         return Session(options, *link).run();

@@ -63,26 +63,35 @@ protected:
 };
 
 TEST_F(DeviceTool, PairSendsItsNameAndDigitsAndSavesTheGrantPrivately) {
-    Endpoint granted = record();
-    granted.port = 50'123;
-    granted.key = randomBytes(32);
-    peer.host = "127.0.0.1";
-    const std::string json = toJson(record());
-    const std::string code = "tidewell:2:" + base64Encode(std::string_view(json));
-    const std::string save = directory.filePath("granted.json").toStdString();
-    start({"pair", QString::fromStdString(code), "--name", "Test Phone", "--digits", "012345", "--save",
-           QString::fromStdString(save)});
+    struct Case {
+        const char* grantHost;
+        const char* savedHost;  // a name that does not resolve here gives way to the address used
+    };
+    for (const Case c : {Case{"127.0.0.1", "127.0.0.1"}, Case{"no-such-mac.invalid", "127.0.0.1"}}) {
+        SCOPED_TRACE(c.grantHost);
+        received.clear();
+        Endpoint granted = record();
+        granted.host = c.grantHost;
+        granted.port = 50'123;
+        granted.key = randomBytes(32);
+        const std::string json = toJson(record());
+        const std::string code = "tidewell:2:" + base64Encode(std::string_view(json));
+        const std::string save = directory.filePath("granted.json").toStdString();
+        start({"pair", QString::fromStdString(code), "--name", "Test Phone", "--digits", "012345", "--save",
+               QString::fromStdString(save)});
 
-    ASSERT_TRUE(spinUntil([this] { return !received.empty(); }));
-    EXPECT_EQ(received[0], Packet(Message(msg::pair{"Test Phone", "012345"})));
-    links.at(0)->sendPacket(Packet(Message(msg::grant{granted})));
+        ASSERT_TRUE(spinUntil([this] { return !received.empty(); }));
+        EXPECT_EQ(received[0], Packet(Message(msg::pair{"Test Phone", "012345"})));
+        links.back()->sendPacket(Packet(Message(msg::grant{granted})));
 
-    EXPECT_EQ(finished(), 0) << process.readAllStandardError().toStdString();
-    EXPECT_TRUE(printed(encode(Message(msg::grant{granted}))));
-    struct stat info{};
-    ASSERT_EQ(::stat(save.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
-    EXPECT_EQ(device::loadRecord(save), granted);
+        EXPECT_EQ(finished(), 0) << process.readAllStandardError().toStdString();
+        EXPECT_TRUE(printed(encode(Message(msg::grant{granted}))));
+        struct stat info{};
+        ASSERT_EQ(::stat(save.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        granted.host = c.savedHost;
+        EXPECT_EQ(device::loadRecord(save), granted);
+    }
 }
 
 TEST_F(DeviceTool, ConnectSaysHelloPingsAcknowledgesFramesAndSendsStdinLines) {
