@@ -15,7 +15,7 @@ enum class SinkKind {
 };
 
 struct AudioSink {
-    AudioDeviceId id = 0;      // PulseAudio sink index (never 0 for a real sink)
+    AudioDeviceId id = 0;      // never 0 for a real sink (see AudioDeviceId)
     std::string name;          // the server's name, e.g. "alsa_output.pci-0000_00_1f.3.analog-stereo"
     std::string description;   // what people see, e.g. "Built-in Audio Analog Stereo"
     SinkKind kind = SinkKind::physical;

@@ -9,7 +9,8 @@
 
 namespace tidewell {
 
-// Identifier of an audio output device: on Linux the PulseAudio sink index. 0 means none.
+// Identifier of an audio output device, 0 meaning none. On Linux the PulseAudio sink index plus
+// one, because PulseAudio numbers its first sink 0.
 using AudioDeviceId = std::uint32_t;
 
 class AudioOutput {
