@@ -28,8 +28,13 @@ struct PamSettings {
 std::unique_ptr<OwnerAuthentication> pamOwnerAuthentication(Loop& loop, PasswordPrompt& prompt,
                                                             PamSettings settings = {});
 
-// polkit first, PAM when no agent or no polkit answers.
-std::unique_ptr<OwnerAuthentication> desktopOwnerAuthentication(Loop& loop, PasswordPrompt& prompt,
-                                                                PamSettings settings = {});
+// The polkit check program; run without a shell, its exit status is the answer.
+inline constexpr const char* pkcheckProgram = "/usr/bin/pkcheck";
+
+// polkit first, PAM when no agent or no polkit answers (pkcheck missing, no authority, our action
+// not installed).
+std::unique_ptr<OwnerAuthentication> desktopOwnerAuthentication(
+    Loop& loop, PasswordPrompt& prompt, PamSettings settings = {},
+    std::string polkitProgram = pkcheckProgram);
 
 }  // namespace tidewell::linux_auth
