@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <fcntl.h>
 #include <thread>
@@ -143,10 +145,12 @@ TEST_F(PulseTest, TheDeviceListKnowsNullRemapAndDefaultSinks) {
             EXPECT_EQ(found.kind, SinkKind::virtualDevice);
         }
     }
-    // The test server's default output is its null sink A.
+    // The test server has only null sinks, so its default output (A, unless a test running
+    // alongside picked another) is one of the listed sinks and virtual.
     auto fallback = devices->defaultOutput();
     ASSERT_TRUE(fallback.has_value());
-    EXPECT_EQ(fallback->name, "A");
+    const auto listed = devices->sinks();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), *fallback), listed.end());
     EXPECT_EQ(fallback->kind, SinkKind::virtualDevice);
 
     unload(modules.back());  // the remap sink goes
@@ -172,6 +176,23 @@ TEST_F(PulseTest, ListeningIsRefusedWhileTheDefaultOutputIsANullSink) {
     loop.drain();
     EXPECT_FALSE(intercom->channel().id.has_value());
     EXPECT_EQ(notices, std::vector<std::string>{intercom_text::noUsableOutput});
+}
+
+TEST_F(PulseTest, ACaptureWhoseSourceGoesAwayReportsAChange) {
+    const std::string sink = nullSink("gone");
+    ASSERT_NE(deviceOf(sink), 0u);
+    linux_audio::PulseCapture capture(connection, sink + ".monitor");
+    EXPECT_EQ(capture.format().sampleRate, 48'000);
+    capture.tap(1'024, [](const float*, std::size_t) {});
+    ASSERT_FALSE(capture.start());
+    std::atomic<int> changes = 0;
+    capture.onConfigurationChange([&] { ++changes; });
+    EXPECT_EQ(changes, 0);
+
+    unload(modules.back());
+    EXPECT_TRUE(eventually([&] { return changes > 0; }));
+    capture.stop();
+    EXPECT_EQ(changes, 1);  // once, however many signs of it came
 }
 
 // The microphone path end to end: the 48 kHz test source through the intercom to voice messages.
