@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "linux/desktop_input/desktop_input.h"
 #include "linux/input/xtest_permission.h"
 #include "x11/recording_window.h"
 #include "x11/x11_input.h"
@@ -172,6 +173,21 @@ TEST_F(XTestInput, MediaKeysUseTheAudioKeySymbols) {
     EXPECT_EQ(pressed, (std::vector<std::uint32_t>{0x1008FF13, 0x1008FF11, 0x1008FF12, 0x1008FF14, 0x1008FF17,
                                                    0x1008FF16}));
     EXPECT_TRUE(replies.empty());
+}
+
+TEST(DesktopInput, PutsTheLinuxSeamsTogetherOnTheTestDisplay) {
+    if (!haveX11()) GTEST_SKIP() << "no test X server (TIDEWELL_TEST_X11 unset)";
+    FakeLoop loop;
+    X11Displays displays;
+    auto desktop = DesktopInput::open(loop, displays, [] { return std::optional<std::string>("copied"); });
+    ASSERT_TRUE(desktop);
+    auto input = Input::create(desktop->platform());
+    EXPECT_TRUE(input->trusted());
+    EXPECT_FALSE(input->displays().empty());
+    std::vector<Message> replies;
+    input->action(SystemAction::copyText, displays.mainDisplay(), [&](Message m) { replies.push_back(m); });
+    EXPECT_EQ(replies, std::vector<Message>{msg::clipboard{"copied"}});
+    EXPECT_FALSE(DesktopInput::open(loop, displays, nullptr, ":99999"));
 }
 
 }  // namespace
