@@ -24,6 +24,7 @@
 #include "capture/x11_displays.h"
 #include "linux/input/xtest_poster.h"
 #include "x11/test_support.h"
+#include "x11/x11_input.h"
 
 namespace tidewell::testing {
 namespace {
@@ -111,15 +112,11 @@ protected:
         std::ofstream(data / "applications/tidewell-fixture.desktop")
             << "[Desktop Entry]\nType=Application\nName=Tidewell Fixture\nExec=" << TIDEWELL_FIXTURE_APP << "\n";
 
-        x = x11::XConnection::open();
-        ASSERT_TRUE(x);
-        poster = std::make_unique<x11::XTestPoster>(x, fake.loop);
-        layout = std::make_unique<X11Displays>();
-        applications = std::make_unique<apps::DesktopApplications>(fake.loop, x, std::vector{data.string()});
-        accessibility = std::make_unique<atspi::AtspiAccessibility>(x);
-        ASSERT_TRUE(accessibility->available());
-        input = Input::create({fake.loop, *poster, *layout, fake.power, *applications, *accessibility,
-                               fake.permission, fake.powerSources, fake.audioDevices, [] { return std::nullopt; }});
+        desktop.open("", {data.string()});
+        ASSERT_TRUE(desktop.input);
+        ASSERT_TRUE(desktop.accessibility->available());
+        x = desktop.x;
+        input = desktop.input;
         fixture = std::make_unique<Fixture>();
         ASSERT_TRUE(fixture->started());
         ASSERT_TRUE(fixture->saw("ready"));
@@ -155,12 +152,8 @@ protected:
     }
 
     fs::path data;
-    FakeInputPlatform fake;
+    X11DesktopInput desktop;
     std::shared_ptr<x11::XConnection> x;
-    std::unique_ptr<x11::XTestPoster> poster;
-    std::unique_ptr<X11Displays> layout;
-    std::unique_ptr<apps::DesktopApplications> applications;
-    std::unique_ptr<atspi::AtspiAccessibility> accessibility;
     std::shared_ptr<Input> input;
     std::unique_ptr<Fixture> fixture;
 };
@@ -194,9 +187,10 @@ TEST_F(Accessibility, ProtectedEntryFillsOnlyThePasswordFieldOfTheNamedApp) {
 
 TEST_F(Accessibility, MoveWithOneDisplayPutsTheWindowBackAtItsCorner) {
     std::vector<Message> replies;
-    input->action(SystemAction::move, layout->mainDisplay(), [&](Message m) { replies.push_back(m); });
+    const std::uint32_t main = desktop.displays->mainDisplay();
+    input->action(SystemAction::move, main, [&](Message m) { replies.push_back(m); });
     EXPECT_TRUE(replies.empty());
-    const Rect area = input->bounds(layout->mainDisplay());
+    const Rect area = input->bounds(main);
     const Point corner{static_cast<double>(area.x) + 30, static_cast<double>(area.y) + 45};
     x11::EwmhWindow window(x, x11::activeWindow(*x));
     std::optional<Point> at;

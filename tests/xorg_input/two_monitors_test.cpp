@@ -20,6 +20,7 @@
 #include "linux/input/ewmh.h"
 #include "linux/input/xtest_poster.h"
 #include "x11/test_support.h"
+#include "x11/x11_input.h"
 
 namespace tidewell::testing {
 namespace {
@@ -45,12 +46,9 @@ protected:
         startWindowManager();
         // Openbox runs its start-up command once it manages windows.
         ASSERT_TRUE(eventually([&] { return std::filesystem::exists(ready); })) << "openbox did not start";
-        poster = std::make_unique<x11::XTestPoster>(x, fake.loop);
-        displays = std::make_unique<X11Displays>(display);
-        applications = std::make_unique<apps::DesktopApplications>(fake.loop, x, std::vector<std::string>{});
-        accessibility = std::make_unique<atspi::AtspiAccessibility>(x);
-        input = Input::create({fake.loop, *poster, *displays, fake.power, *applications, *accessibility,
-                               fake.permission, fake.powerSources, fake.audioDevices, [] { return std::nullopt; }});
+        desktop.open(display, {});
+        ASSERT_TRUE(desktop.input);
+        input = desktop.input;
         const auto list = input->displays();
         ASSERT_EQ(list.size(), 2u);
         first = list[0];
@@ -109,12 +107,8 @@ protected:
     }
 
     std::string display;
-    FakeInputPlatform fake;
     std::shared_ptr<x11::XConnection> x;
-    std::unique_ptr<x11::XTestPoster> poster;
-    std::unique_ptr<X11Displays> displays;
-    std::unique_ptr<apps::DesktopApplications> applications;
-    std::unique_ptr<atspi::AtspiAccessibility> accessibility;
+    X11DesktopInput desktop;
     std::shared_ptr<Input> input;
     DisplayInfo first;
     DisplayInfo second;
@@ -163,8 +157,8 @@ TEST_F(TwoMonitors, AimLandsInsideTheSecondMonitor) {
                           {1, 1, {left + width - 1, top + height - 1}}};
     for (const auto& c : cases) {
         input->pointer(PointerAction::aim, c.x, c.y, second.id);
-        EXPECT_EQ(poster->pointerLocation(), c.expected) << c.x << "," << c.y;
-        EXPECT_TRUE(contains(second.bounds, *poster->pointerLocation()));
+        EXPECT_EQ(desktop.poster->pointerLocation(), c.expected) << c.x << "," << c.y;
+        EXPECT_TRUE(contains(second.bounds, *desktop.poster->pointerLocation()));
     }
 }
 
