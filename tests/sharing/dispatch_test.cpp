@@ -53,6 +53,7 @@ TEST(Dispatch, GatedMessagesDoNothingWithoutControl) {
             if (block == Block::allowedOff) h.sharing->setAllowed(false);
             if (block == Block::accessibilityMissing) h.desktop.trusted = false;
             if (block == Block::intercomWaiting) h.intercom->current = {someId, TalkDirection::waiting};
+            h.link->sent.clear();  // the switch's own snapshot
             const std::size_t released = h.input->releases();
             h.link->deliver(message);
             EXPECT_EQ(h.input->gestures(), 0u);
