@@ -23,7 +23,7 @@ struct Harness {
     FakeClipboard clipboard;
     FakeSleepInhibitor inhibitor;
     FakeUrlOpener urls;
-    FakeApplications applications;
+    FakeLauncher applications;
     std::shared_ptr<FakeInput> input = std::make_shared<FakeInput>();
     std::shared_ptr<FakeSound> player = std::make_shared<FakeSound>();
     std::shared_ptr<FakeIntercom> intercom = std::make_shared<FakeIntercom>();

@@ -52,7 +52,7 @@ struct SharingParts {
     Clipboard& clipboard;
     SleepInhibitor& inhibitor;
     UrlOpener& urls;
-    Applications& applications;
+    AppLauncher& applications;
     CaptureFactory makeCapture;
     FileFactory receiveFile;
     std::shared_ptr<InputControl> input;
@@ -236,6 +236,7 @@ private:
     void handleControl(const Message& message);
     void reportPosition(PointerAction action);
     void openApp(const std::string& appId);
+    InputControl::Reply replyOnSession() const;
     void offer(const msg::offer& offer);
     void chunk(const msg::chunk& chunk);
 
