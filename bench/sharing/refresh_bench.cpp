@@ -16,7 +16,8 @@ BENCHMARK(RefreshIdle);
 
 void RefreshSharing(benchmark::State& state) {
     Harness h;
-    h.stored = {h.device("Phone", 50'001), h.device("Tablet", 50'002)};
+    h.paired("Phone", 50'001);
+    h.paired("Tablet", 50'002);
     Sharing& sharing = h.started();
     for (auto _ : state) sharing.refresh();
 }
@@ -24,8 +25,7 @@ BENCHMARK(RefreshSharing);
 
 void RefreshInSession(benchmark::State& state) {
     Harness h;
-    const Endpoint phone = h.device("Phone", 50'001);
-    h.stored = {phone};
+    const Endpoint phone = h.paired("Phone", 50'001);
     Sharing& sharing = h.started();
     sharing.setAllowed(true);
     sharing.setSharingAll(true);

@@ -99,6 +99,12 @@ struct Harness {
         return endpoint;
     }
 
+    // A device paired before launch: in the store that read() returns.
+    Endpoint paired(const std::string& name, std::uint16_t port) {
+        stored.push_back(device(name, port));
+        return stored.back();
+    }
+
     // Sharing on, with every listener ready.
     Sharing& started() {
         if (!sharing) make();
