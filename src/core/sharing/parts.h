@@ -54,7 +54,7 @@ public:
     virtual void stop() = 0;
     virtual void acknowledge() = 0;
 };
-using CaptureFactory = std::function<std::shared_ptr<CaptureRun>()>;
+using CaptureRunFactory = std::function<std::shared_ptr<CaptureRun>()>;
 
 // Where and when the injector last moved the pointer, in global desktop coordinates.
 struct PointerMove {

@@ -53,7 +53,7 @@ struct SharingParts {
     SleepInhibitor& inhibitor;
     UrlOpener& urls;
     AppLauncher& applications;
-    CaptureFactory makeCapture;
+    CaptureRunFactory makeCapture;
     FileFactory receiveFile;
     std::shared_ptr<InputControl> input;
     std::shared_ptr<SoundOutput> player;
