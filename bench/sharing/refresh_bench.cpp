@@ -40,5 +40,3 @@ BENCHMARK(RefreshInSession);
 
 }  // namespace
 }  // namespace tidewell::testing
-
-BENCHMARK_MAIN();

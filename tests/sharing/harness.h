@@ -20,6 +20,7 @@ struct Harness {
     FakeLoop loop;
     FakeNetwork network;
     FakeDesktop desktop;
+    DesktopState* desktopInUse = &desktop;  // benchmarks put a real one here
     FakeClipboard clipboard;
     FakeSleepInhibitor inhibitor;
     FakeUrlOpener urls;
@@ -52,7 +53,7 @@ struct Harness {
             },
             [this] { return identity(); },
             [this] { return identity(); },
-            desktop, clipboard, inhibitor, urls, applications,
+            *desktopInUse, clipboard, inhibitor, urls, applications,
             [this] {
                 auto capture = std::make_shared<FakeCapture>();
                 captures.push_back(capture);
