@@ -114,6 +114,7 @@ TEST(PairingRequest, OnlySixAsciiDigitsAndAUsableNameAreAccepted) {
         EXPECT_EQ(!link->closed, c.accepted);
         EXPECT_EQ(h.sharing->request().has_value(), c.accepted);
         EXPECT_EQ(h.sharing->confirmationCode(), c.accepted ? c.code : "");
+        EXPECT_EQ(h.attention, c.accepted ? 1 : 0);
     }
 }
 

@@ -65,6 +65,8 @@ struct SharingParts {
     // The virtual-display application: its desktop entry id, and where to get it otherwise.
     std::string extraDisplayApp = "deskpad.desktop";
     std::string extraDisplayPage = "https://github.com/Stengo/DeskPad";
+    // Draws the user's attention when a device asks to pair (a window alert, a terminal bell).
+    std::function<void()> requestAttention = [] {};
 };
 
 class Sharing : public std::enable_shared_from_this<Sharing> {
