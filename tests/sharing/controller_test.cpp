@@ -384,6 +384,32 @@ TEST(SharingActivity, KeepsAwakeOnlyWhileSharingWithAwakeOn) {
     EXPECT_EQ(h.inhibitor.holding(), 0);
 }
 
+TEST(SharingFailures, AFailureWhileHandlingAMessageEndsOnlyThatLink) {
+    Harness h;
+    const Endpoint phone = h.paired("Phone", 50'001);
+    Sharing& sharing = h.started();
+    sharing.setAllowed(true);
+    auto link = h.session(phone);
+    h.input->keyFails = true;
+    link->deliver(msg::key{1, 0});
+    EXPECT_EQ(link->closedWith, text::disconnected);
+    EXPECT_FALSE(sharing.active());
+    EXPECT_TRUE(sharing.sharing());
+    EXPECT_TRUE(h.session(phone));  // the device can come back
+    EXPECT_EQ(sharing.active(), phone);
+}
+
+TEST(SharingFailures, AFailingPollIsRetriedAtTheNextSecond) {
+    Harness h;
+    Sharing& sharing = h.make();
+    h.desktop.fails = true;
+    h.loop.advance(2.0);
+    h.desktop.fails = false;
+    h.desktop.displays.pop_back();
+    h.loop.advance(1.0);
+    EXPECT_EQ(sharing.screens().size(), 1u);
+}
+
 TEST(SharingLifetime, CallbacksOutlivingTheControllerDoNothing) {
     Harness h;
     const Endpoint phone = h.paired("Phone", 50'001);

@@ -118,7 +118,10 @@ public:
         if (action == PointerAction::move && moveTo) lastMove_ = moveTo;
     }
     std::optional<PointerMove> lastMove() const override { return lastMove_; }
-    void key(std::uint16_t code, std::int64_t modifiers) override { keys.push_back({code, modifiers}); }
+    void key(std::uint16_t code, std::int64_t modifiers) override {
+        if (keyFails) throw std::runtime_error("the event could not be posted");
+        keys.push_back({code, modifiers});
+    }
     void type(const std::string& text) override { typed.push_back(text); }
     void action(SystemAction action, std::uint32_t display, Reply reply) override {
         actions.push_back({action, display});
@@ -147,6 +150,7 @@ public:
     std::vector<std::pair<std::string, std::string>> fills;
     std::optional<Message> actionReply;
     bool fillSucceeds = true;
+    bool keyFails = false;
     std::vector<std::pair<std::string, Reply>> opens;
     std::optional<PointerMove> moveTo;              // where moves take the pointer
 
@@ -219,6 +223,7 @@ class FakeDesktop : public DesktopState {
 public:
     std::vector<Screen> screens() override {
         ++polls;
+        if (fails) throw std::runtime_error("the display server went away");
         return displays;
     }
     std::uint32_t mainDisplay() override { return displays.empty() ? 0 : displays.front().id; }
@@ -241,6 +246,7 @@ public:
     std::optional<std::int64_t> battery = 80;
     std::map<std::uint32_t, std::string> loopbackDevices{{7, "BlackHole 2ch"}};
     int polls = 0;
+    bool fails = false;
 };
 
 }  // namespace tidewell::testing

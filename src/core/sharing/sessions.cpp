@@ -121,7 +121,11 @@ void Sharing::accept(std::shared_ptr<Connection> connection, const Endpoint& pee
             if (receiving) drop(*receiving);
             return;
         }
-        sharing->route(receiving, key, peer, inviting, packet);
+        try {
+            sharing->route(receiving, key, peer, inviting, packet);
+        } catch (const std::exception&) {
+            drop(*receiving);  // whatever went wrong with this device's message ends only its link
+        }
     };
     link->start();
 }

@@ -65,10 +65,18 @@ void Sharing::construct(const Read& read) {
         setAwake(false);
         return;
     }
-    refresh();
+    poll();
     poll_ = parts_.loop.every(pollInterval, [self] {
-        if (auto sharing = self.lock()) sharing->refresh();
+        if (auto sharing = self.lock()) sharing->poll();
     });
+}
+
+void Sharing::poll() {
+    try {
+        refresh();
+    } catch (const std::exception&) {
+        // A desktop query that failed this time; the next poll asks again.
+    }
 }
 
 Sharing::Subscription Sharing::observe(Observer observer) {

@@ -188,6 +188,7 @@ public:
 private:
     Sharing(SharingParts parts, Write write, bool localTest);
     void construct(const Read& read);
+    void poll();  // refresh() from the timer: a failing desktop query waits for the next second
 
     // notifications
     void changed(Field field);

@@ -17,6 +17,14 @@ std::vector<Screen> DesktopPart::screens() {
     }
 }
 
+std::uint32_t DesktopPart::mainDisplay() {
+    try {
+        return displays_.mainDisplay();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
 std::optional<Bounds> DesktopPart::bounds(std::uint32_t display) {
     const auto rect = input_->bounds(display);
     if (!(rect.width > 0) || !(rect.height > 0)) return std::nullopt;

@@ -33,7 +33,7 @@ class DesktopPart : public DesktopState {
 public:
     DesktopPart(std::shared_ptr<Input> input, Displays& displays) : input_(std::move(input)), displays_(displays) {}
     std::vector<Screen> screens() override;
-    std::uint32_t mainDisplay() override { return displays_.mainDisplay(); }
+    std::uint32_t mainDisplay() override;
     std::optional<Bounds> bounds(std::uint32_t display) override;
     bool screenAccess() override { return displays_.screenAccess(); }
     bool accessibility() override { return input_->trusted(); }
