@@ -157,11 +157,27 @@ TEST(PairingRequest, OnlyOneDeviceWaitsAtATime) {
 }
 
 TEST(PairingRequest, UntimelyRequestsAreDropped) {
-    // Loopback mode does not poll, so the invitation outlives its expiry here.
-    Inviting h(true);
-    h.loop.advance(120.0);
-    EXPECT_EQ(h.ask()->closedWith, text::disconnected);
-    EXPECT_FALSE(h.sharing->request());
+    enum class Late { expired, replaced, inSession };
+    for (Late late : {Late::expired, Late::replaced, Late::inSession}) {
+        SCOPED_TRACE(static_cast<int>(late));
+        // Loopback mode does not poll, so an invitation can outlive its expiry here.
+        Harness h;
+        const Endpoint phone = h.paired("Phone", 50'001);
+        Sharing& sharing = h.make(true);
+        h.started();
+        sharing.newInvite();
+        h.invitationListener()->becomeReady();
+        auto link = h.connect(0);  // connected to this invitation, asks only later
+        if (late == Late::expired) h.loop.advance(120.0);
+        if (late == Late::replaced) {
+            sharing.newInvite();
+            h.invitationListener()->becomeReady();
+        }
+        if (late == Late::inSession) h.session(phone);
+        link->deliver(msg::pair{"Phone", "123456"});
+        EXPECT_EQ(link->closedWith, text::disconnected);
+        EXPECT_FALSE(sharing.request());
+    }
 }
 
 TEST(PairingRequest, AWaitingLinkThatEndsReopensTheInvitation) {
