@@ -18,6 +18,13 @@ function(tidewell_test name)
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main tidewell_warnings)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+  # Tests on a shared X server share its pointer, focus, key mapping and clipboard: unless a test
+  # names its own lock, the server's label is its lock, so ctest -j never overlaps two of them.
+  if(NOT T_LOCK AND "x11" IN_LIST T_LABELS)
+    set(T_LOCK x11_desktop)
+  elseif(NOT T_LOCK AND "xorg" IN_LIST T_LABELS)
+    set(T_LOCK xorg_desktop)
+  endif()
   set(lock)
   if(T_LOCK)
     set(lock RESOURCE_LOCK "${T_LOCK}")
