@@ -107,10 +107,6 @@ public:
     static constexpr std::string_view openFailed = "The Mac couldn't open this app.";
     static constexpr std::string_view noMovableWindow = "No movable window.";
     static constexpr std::string_view windowCantMove = "This window can’t move.";
-    // The dispatcher's answers to protected entry, for fill() true and false.
-    static constexpr std::string_view filled = "Filled. Review on the Mac before submitting.";
-    static constexpr std::string_view fillDeclined =
-        "Mac declined. Select a supported secure field and try again.";
 
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
