@@ -29,14 +29,14 @@ void moveWithoutReplacing(int folder, const std::string& from, const std::string
 }  // namespace
 
 Incoming::Incoming(std::string_view name, std::int64_t size, Uuid id,
-                   const std::filesystem::path& folder)
+                   const std::filesystem::path& folder, const NewUuid& newUuid)
     : id_(id), size_(size), folderPath_(folder) {
     if (size < 1 || size > maxSize) throw PacketFailure();
     std::filesystem::create_directories(folder);  // throws filesystem_error, a system_error
     folder_ = Descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!folder_) throwErrno("open folder");
-    destinationName_ = Uuid::random().string().substr(0, 8) + "-" + cleanedFileName(name);
-    tempName_ = "." + Uuid::random().string();
+    destinationName_ = newUuid().string().substr(0, 8) + "-" + cleanedFileName(name);
+    tempName_ = "." + newUuid().string();
     // Exclusive creation relative to the folder's descriptor: an existing name, a symbolic link
     // among them, makes this fail instead of being written through.
     handle_ = Descriptor(::openat(folder_.get(), tempName_.c_str(),

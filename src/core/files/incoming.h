@@ -3,6 +3,7 @@
 // the bytes go to as they arrive, moved to its final name when the last byte is in.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -17,9 +18,13 @@ public:
     static constexpr std::int64_t maxSize = 536'870'912;  // 512 MiB
     static constexpr std::size_t maxChunk = 262'144;      // 256 KiB
 
-    // Creates `folder` with its parents and an empty hidden temporary file in it. Throws
+    using NewUuid = std::function<Uuid()>;
+
+    // Creates `folder` with its parents and an empty hidden temporary file in it. `newUuid` is
+    // drawn twice: the destination's 8-digit prefix, then the temporary file's name. Throws
     // PacketFailure for a size outside 1..maxSize, std::system_error when the file system refuses.
-    Incoming(std::string_view name, std::int64_t size, Uuid id, const std::filesystem::path& folder);
+    Incoming(std::string_view name, std::int64_t size, Uuid id, const std::filesystem::path& folder,
+             const NewUuid& newUuid = Uuid::random);
     // Closes the file and removes the temporary file unless the transfer completed.
     ~Incoming();
     Incoming(const Incoming&) = delete;

@@ -50,7 +50,8 @@ std::optional<std::filesystem::path> downloadDirFromUserDirs(std::string_view te
         constexpr std::string_view homeVariable = "$HOME";
         if (value->starts_with(homeVariable) &&
             (value->size() == homeVariable.size() || (*value)[homeVariable.size()] == '/')) {
-            found = home / std::filesystem::path(value->substr(homeVariable.size())).relative_path();
+            const auto rest = std::filesystem::path(value->substr(homeVariable.size())).relative_path();
+            found = rest.empty() ? home : home / rest;
         } else if (value->starts_with('/')) {
             found = std::filesystem::path(*value);
         }
