@@ -207,7 +207,7 @@ private:
     void accept(std::shared_ptr<Connection> connection, const Endpoint& peer, bool inviting);
     void route(const std::shared_ptr<PeerLink>& link, const Uuid& key, const Endpoint& peer,
                bool inviting, const Packet& packet);
-    void startSession(const std::shared_ptr<PeerLink>& link, const Endpoint& peer);
+    void startSession(const std::shared_ptr<PeerLink>& link, Endpoint peer);
     void dropLater(std::shared_ptr<PeerLink> link, double delay);
     static void drop(PeerLink& link);
     void later(double delay, std::function<void(Sharing&)> action);
