@@ -106,7 +106,7 @@ void Sharing::accept(std::shared_ptr<Connection> connection, const Endpoint& pee
         if (ending == sharing->connection_) sharing->clean();
         if (ending == sharing->pairing_) {
             sharing->pairing_ = nullptr;
-            sharing->assign(sharing->request_, std::optional<std::string>(), Field::request);
+            sharing->clear(sharing->request_, Field::request);
         }
     };
     later(firstMessageTimeout, [weakLink, key](Sharing& sharing) {

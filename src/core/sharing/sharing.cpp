@@ -159,7 +159,7 @@ void Sharing::clean() {
     parts_.player->reset();
     connection_ = nullptr;
     parts_.intercom->stop("");
-    assign(active_, std::optional<Endpoint>(), Field::active);
+    clear(active_, Field::active);
     lastSnapshot_.reset();
     transfer_.reset();
     paused_ = true;

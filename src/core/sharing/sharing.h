@@ -191,6 +191,12 @@ private:
     void changed(Field field);
     void flushChanges();
     template <class T>
+    void clear(std::optional<T>& slot, Field field) {
+        if (!slot) return;
+        slot.reset();
+        changed(field);
+    }
+    template <class T>
     void assign(T& slot, T value, Field field) {
         if (slot == value) return;
         slot = std::move(value);
