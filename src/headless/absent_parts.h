@@ -3,8 +3,6 @@
 // refuses plainly (no screens, no input, no sound) instead of pretending; replace one with the
 // real Linux piece as soon as that exists.
 #include "platform/clipboard.h"
-#include "platform/sleep_inhibitor.h"
-#include "platform/url_opener.h"
 #include "sharing/parts.h"
 
 namespace tidewell {
@@ -61,21 +59,11 @@ public:
     void clear() override {}
 };
 
-class AbsentInhibitor : public SleepInhibitor {
-public:
-    std::unique_ptr<Token> begin(const std::string&) override { return std::make_unique<Token>(); }
-};
-
 class AbsentCapture : public CaptureRun {
 public:
     void start(std::uint32_t, Quality, bool, bool) override { failed("Screen capture is not available."); }
     void stop() override {}
     void acknowledge() override {}
-};
-
-class AbsentBrowser : public UrlOpener {
-public:
-    bool open(const std::string&) override { return false; }
 };
 
 }  // namespace tidewell

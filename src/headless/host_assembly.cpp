@@ -1,12 +1,16 @@
 #include "headless/host_assembly.h"
 
-#include <QHostInfo>
+#include <QGuiApplication>
+
+#include <cstdlib>
 
 #include "files/receiving_folder.h"
 #include "headless/adapters.h"
 #include "identity/host_identity.h"
 #include "secrets/file_store.h"
 #include "secrets/libsecret_store.h"
+#include "session/host_names.h"
+#include "session/qt_clipboard.h"
 #include "vault/vault.h"
 
 namespace tidewell {
@@ -14,17 +18,27 @@ namespace {
 
 HostKeys keysOf(const HostIdentity& identity) { return {identity.identity, identity.pin}; }
 
-// The name devices reach this computer by on the local network: its mDNS name.
-std::string localHostName() {
-    std::string name = QHostInfo::localHostName().toStdString();
-    if (!name.empty() && name.find('.') == std::string::npos) name += ".local";
-    return name;
+bool x11Display() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display && QGuiApplication::platformName() == QStringLiteral("xcb");
 }
 
 }  // namespace
 
 HostAssembly::HostAssembly(QObject* context, bool localTest, std::optional<std::string> secrets)
     : loop_(context) {
+    if (x11Display()) {
+        auto x11 = std::make_unique<X11Desktop>(loop_);
+        x11_ = x11.get();
+        desktop_ = std::move(x11);
+    } else {
+        desktop_ = std::make_unique<AbsentDesktop>();
+    }
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        clipboard_ = std::make_unique<QtClipboard>();
+    } else {
+        clipboard_ = std::make_unique<AbsentClipboard>();
+    }
     if (secrets) {
         store_ = std::make_unique<FileSecretStore>(*secrets);
     } else if (!localTest) {
@@ -58,12 +72,15 @@ SharingParts HostAssembly::parts() {
             return keysOf(HostIdentity::load(*store));
         },
         .makeIdentity = [] { return keysOf(HostIdentity(SigningKey::generate())); },
-        .desktop = desktop_,
-        .clipboard = clipboard_,
+        .desktop = *desktop_,
+        .clipboard = *clipboard_,
         .inhibitor = inhibitor_,
         .urls = browser_,
         .applications = applications_,
-        .makeCapture = [] { return std::make_shared<AbsentCapture>(); },
+        .makeCapture = [x11 = x11_]() -> std::shared_ptr<CaptureRun> {
+            if (x11) return x11->newCapture();
+            return std::make_shared<AbsentCapture>();
+        },
         .receiveFile = [](const std::string& name, std::int64_t size, const Uuid& id)
             -> std::shared_ptr<IncomingFile> {
             return std::make_shared<ReceivedFile>(name, size, id, receivingFolder());
@@ -71,8 +88,8 @@ SharingParts HostAssembly::parts() {
         .input = std::make_shared<AbsentInput>(),
         .player = std::make_shared<AbsentSound>(),
         .intercom = std::make_shared<AbsentIntercom>(),
-        .hostName = localHostName(),
-        .computerName = QHostInfo::localHostName().toStdString(),
+        .hostName = networkHostName(),
+        .computerName = computerName(),
     };
 }
 
