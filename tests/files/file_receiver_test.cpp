@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "files/temp_folder.h"
@@ -53,7 +52,7 @@ TEST_F(FileReceiverTest, TenBytesInChunksOfFourAndSix) {
 
     const auto names = namesIn(folder());
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_TRUE(std::regex_match(*names.begin(), std::regex("[0-9A-F]{8}-holiday\\.jpg")));
+    EXPECT_TRUE(testing::prefixedName(*names.begin(), "holiday.jpg")) << *names.begin();
     EXPECT_EQ(contentsOf(folder() / *names.begin()), "ABCDEFGHIJ");
     EXPECT_EQ(chunk(id, "K"), std::nullopt) << "after completion the id is unknown";
 }
@@ -63,7 +62,7 @@ TEST_F(FileReceiverTest, ANameOfSlashesLeavesOnlyThePrefix) {
     ASSERT_EQ(chunk(id, "x"), received(id, 1));
     const auto names = namesIn(folder());
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_TRUE(std::regex_match(*names.begin(), std::regex("[0-9A-F]{8}-")));
+    EXPECT_TRUE(testing::prefixedName(*names.begin(), "")) << *names.begin();
 }
 
 TEST_F(FileReceiverTest, TheSameFileTwiceLandsUnderTwoNames) {
