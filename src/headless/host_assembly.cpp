@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "files/receiving_folder.h"
-#include "headless/adapters.h"
+#include "wiring/adapters.h"
 #include "identity/host_identity.h"
 #include "secrets/file_store.h"
 #include "secrets/libsecret_store.h"

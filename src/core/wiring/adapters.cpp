@@ -1,4 +1,4 @@
-#include "headless/adapters.h"
+#include "wiring/adapters.h"
 
 namespace tidewell {
 
