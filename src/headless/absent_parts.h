@@ -26,15 +26,13 @@ public:
     void key(std::uint16_t, std::int64_t) override {}
     void type(const std::string&) override {}
     void action(SystemAction, std::uint32_t, Reply) override {}
-    void list() override {}
-    std::optional<std::string> location(const std::string&) const override { return std::nullopt; }
+    void open(const std::string&, Reply) override {}
     bool fill(const std::string&, const std::string&) override { return false; }
 };
 
-class AbsentApplications : public Applications {
+class AbsentLauncher : public AppLauncher {
 public:
     std::optional<std::string> find(const std::string&) override { return std::nullopt; }
-    std::optional<std::string> identify(const std::string&) override { return std::nullopt; }
     void launch(const std::string&, Launched done) override { done(std::string("Launching is not available.")); }
 };
 

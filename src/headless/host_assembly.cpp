@@ -4,14 +4,18 @@
 
 #include <cstdlib>
 
+#include "capture/x11_screen_source.h"
 #include "files/receiving_folder.h"
-#include "wiring/adapters.h"
 #include "identity/host_identity.h"
 #include "secrets/file_store.h"
 #include "secrets/libsecret_store.h"
 #include "session/host_names.h"
 #include "session/qt_clipboard.h"
 #include "vault/vault.h"
+#include "video/turbojpeg_writer.h"
+#include "video/x264_compressor.h"
+#include "wiring/link_file_parts.h"
+#include "wiring/media_parts.h"
 
 namespace tidewell {
 namespace {
@@ -28,9 +32,8 @@ bool x11Display() {
 HostAssembly::HostAssembly(QObject* context, bool localTest, std::optional<std::string> secrets)
     : loop_(context) {
     if (x11Display()) {
-        auto x11 = std::make_unique<X11Desktop>(loop_);
-        x11_ = x11.get();
-        desktop_ = std::move(x11);
+        displays_ = std::make_shared<X11Displays>();
+        desktop_ = std::make_unique<X11Desktop>(displays_);
     } else {
         desktop_ = std::make_unique<AbsentDesktop>();
     }
@@ -58,6 +61,17 @@ Sharing::Write HostAssembly::write() {
     return [this](const std::vector<Endpoint>& list) { Vault::write(*store_, list); };
 }
 
+CaptureRunFactory HostAssembly::captureRuns() {
+    if (!displays_) return [] { return std::make_shared<AbsentCapture>(); };
+    CaptureServices services;
+    services.loop = &loop_;
+    services.displays = displays_;
+    services.screens = std::make_shared<X11ScreenSource>();
+    services.compressors = x264Compressors();
+    services.jpegWriters = turboJpegWriters();
+    return tidewell::captureRuns(std::move(services));
+}
+
 SharingParts HostAssembly::parts() {
     SecretStore* store = store_.get();
     return SharingParts{
@@ -77,10 +91,7 @@ SharingParts HostAssembly::parts() {
         .inhibitor = inhibitor_,
         .urls = browser_,
         .applications = applications_,
-        .makeCapture = [x11 = x11_]() -> std::shared_ptr<CaptureRun> {
-            if (x11) return x11->newCapture();
-            return std::make_shared<AbsentCapture>();
-        },
+        .makeCapture = captureRuns(),
         .receiveFile = [](const std::string& name, std::int64_t size, const Uuid& id)
             -> std::shared_ptr<IncomingFile> {
             return std::make_shared<ReceivedFile>(name, size, id, receivingFolder());

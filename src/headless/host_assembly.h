@@ -36,16 +36,18 @@ public:
     Loop& loop() { return loop_; }
 
 private:
+    CaptureRunFactory captureRuns();
+
     QtLoop loop_;
     QtNetwork network_;
     std::unique_ptr<SecretStore> store_;  // none: in memory
     std::vector<Endpoint> memory_;
     std::unique_ptr<DesktopState> desktop_;
-    X11Desktop* x11_ = nullptr;  // desktop_, when an X display is there
     std::unique_ptr<Clipboard> clipboard_;
     LogindInhibitor inhibitor_;
     XdgUrlOpener browser_;
-    AbsentApplications applications_;
+    AbsentLauncher applications_;
+    std::shared_ptr<X11Displays> displays_;  // none without an X display
 };
 
 }  // namespace tidewell

@@ -8,7 +8,7 @@
 #include "files/temp_folder.h"
 #include "sharing/harness.h"
 #include "sharing/texts.h"
-#include "wiring/adapters.h"
+#include "wiring/link_file_parts.h"
 
 namespace tidewell {
 namespace {

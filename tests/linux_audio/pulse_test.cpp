@@ -158,6 +158,22 @@ TEST_F(PulseTest, TheDeviceListKnowsNullRemapAndDefaultSinks) {
     }));
 }
 
+TEST_F(PulseTest, ListeningIsRefusedWhileTheDefaultOutputIsANullSink) {
+    FakeLoop loop;
+    FakeOwnerAuthentication owner(loop);
+    auto microphone = audio->microphone(loop);
+    auto intercom = Intercom::create({loop, owner, *microphone, *audio->devices(), audio->output()});
+    std::vector<std::string> notices;
+    intercom->send = [&](const Message& message) {
+        if (auto* notice = std::get_if<msg::notice>(&message)) notices.push_back(notice->text);
+    };
+    intercom->request(Uuid::random());
+    intercom->approve(TalkDirection::toMac, "Test device");
+    loop.drain();
+    EXPECT_FALSE(intercom->channel().id.has_value());
+    EXPECT_EQ(notices, std::vector<std::string>{intercom_text::noUsableOutput});
+}
+
 // The microphone path end to end: the 48 kHz test source through the intercom to voice messages.
 // One test, because it changes the default source of the server.
 class PulseMicrophoneTest : public PulseTest {

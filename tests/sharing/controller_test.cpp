@@ -21,7 +21,7 @@ TEST(SharingConstruction, AnUnreadableStoreSaysSoAndKeepsSharingOff) {
 
 TEST(SharingConstruction, PollsAtOnceAndThenEverySecond) {
     Harness h;
-    h.stored = {h.device("Phone", 50'001)};
+    h.paired("Phone", 50'001);
     Sharing& sharing = h.make();
     EXPECT_TRUE(sharing.loaded());
     EXPECT_EQ(sharing.peers(), h.stored);
@@ -65,7 +65,7 @@ TEST(SharingStart, RefusalsLeaveSharingOff) {
         Harness h;
         if (c.noScreens) h.desktop.displays.clear();
         h.identityFails = c.identityFails;
-        h.stored = {h.device("Phone", 50'001)};
+        h.paired("Phone", 50'001);
         if (c.otherPin) h.stored.front().pin = Bytes(32, 0x22);
         Sharing& sharing = h.make();
         sharing.start();
@@ -94,7 +94,8 @@ TEST(SharingStart, RetriesTheIdentityAndThenKeepsIt) {
 TEST(SharingStart, OpensOneListenerPerDeviceOrAnInvitation) {
     {
         Harness h;
-        h.stored = {h.device("Phone", 50'001), h.device("Tablet", 50'002)};
+        h.paired("Phone", 50'001);
+    h.paired("Tablet", 50'002);
         Sharing& sharing = h.started();
         ASSERT_EQ(h.network.listeners.size(), 2u);
         EXPECT_EQ(h.network.listeners[0]->parameters.port, 50'001);
@@ -118,8 +119,7 @@ TEST(SharingStart, OpensOneListenerPerDeviceOrAnInvitation) {
 
 TEST(SharingStop, ReleasesEverythingOnceAndNothingWhenOff) {
     Harness h;
-    const Endpoint phone = h.device("Phone", 50'001);
-    h.stored = {phone};
+    const Endpoint phone = h.paired("Phone", 50'001);
     Sharing& sharing = h.started();
     auto session = h.session(phone);
     auto waiting = h.connect(50'001);
@@ -142,8 +142,7 @@ TEST(SharingStop, ReleasesEverythingOnceAndNothingWhenOff) {
 
 TEST(SharingAdmission, TheNinthPendingConnectionIsCancelled) {
     Harness h;
-    const Endpoint phone = h.device("Phone", 50'001);
-    h.stored = {phone};
+    const Endpoint phone = h.paired("Phone", 50'001);
     Sharing& sharing = h.started();
     for (int i = 0; i < 8; ++i) ASSERT_TRUE(h.connect(50'001));
     EXPECT_EQ(sharing.pendingCount(), 8u);
@@ -158,8 +157,7 @@ TEST(SharingAdmission, TheNinthPendingConnectionIsCancelled) {
 
 TEST(SharingAdmission, ALinkThatSaysNothingIsDroppedAfterSixteenSeconds) {
     Harness h;
-    const Endpoint phone = h.device("Phone", 50'001);
-    h.stored = {phone};
+    const Endpoint phone = h.paired("Phone", 50'001);
     Sharing& sharing = h.started();
     auto silent = h.connect(50'001);
     auto talking = h.session(phone);
@@ -191,8 +189,7 @@ TEST(SharingAdmission, WrongFirstMessagesAreDropped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Harness h;
-        const Endpoint phone = h.device("Phone", 50'001);
-        h.stored = {phone};
+        const Endpoint phone = h.paired("Phone", 50'001);
         Sharing& sharing = h.started();
         sharing.newInvite();
         h.invitationListener()->becomeReady();
@@ -216,8 +213,7 @@ TEST(SharingAdmission, WrongFirstMessagesAreDropped) {
 
 TEST(SharingSession, HelloStartsTheSessionAndSendsTheFirstSnapshot) {
     Harness h;
-    const Endpoint phone = h.device("Phone", 50'001);
-    h.stored = {phone};
+    const Endpoint phone = h.paired("Phone", 50'001);
     Sharing& sharing = h.started();
     auto link = h.session(phone);
     ASSERT_EQ(sharing.active(), phone);
@@ -228,8 +224,7 @@ TEST(SharingSession, HelloStartsTheSessionAndSendsTheFirstSnapshot) {
 
 TEST(SharingSession, TheSameDeviceReconnectingReplacesItsSession) {
     Harness h;
-    const Endpoint phone = h.device("Phone", 50'001);
-    h.stored = {phone};
+    const Endpoint phone = h.paired("Phone", 50'001);
     Sharing& sharing = h.started();
     auto old = h.session(phone);
     auto fresh = h.session(phone);
@@ -243,9 +238,8 @@ TEST(SharingSession, TheSameDeviceReconnectingReplacesItsSession) {
 
 TEST(SharingSession, ASecondDeviceIsToldAndDroppedHalfASecondLater) {
     Harness h;
-    const Endpoint phone = h.device("Phone", 50'001);
-    const Endpoint tablet = h.device("Tablet", 50'002);
-    h.stored = {phone, tablet};
+    const Endpoint phone = h.paired("Phone", 50'001);
+    const Endpoint tablet = h.paired("Tablet", 50'002);
     Sharing& sharing = h.started();
     auto first = h.session(phone);
     auto second = h.session(tablet);
@@ -274,8 +268,7 @@ TEST(SharingSession, EveryEndResetsTheSessionState) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Harness h;
-        const Endpoint phone = h.device("Phone", 50'001);
-        h.stored = {phone};
+        const Endpoint phone = h.paired("Phone", 50'001);
         Sharing& sharing = h.started();
         sharing.setAudioAllowed(true);
         auto link = h.session(phone);
@@ -304,8 +297,7 @@ TEST(SharingSession, EveryEndResetsTheSessionState) {
 
 TEST(SharingSession, TheNextSessionStartsWithAFullSnapshot) {
     Harness h;
-    const Endpoint phone = h.device("Phone", 50'001);
-    h.stored = {phone};
+    const Endpoint phone = h.paired("Phone", 50'001);
     h.started();
     h.session(phone)->vanish();
     auto next = h.session(phone);
@@ -314,9 +306,8 @@ TEST(SharingSession, TheNextSessionStartsWithAFullSnapshot) {
 
 TEST(SharingListeners, AFailingListenerIsForgottenAndTheOthersGoOn) {
     Harness h;
-    const Endpoint phone = h.device("Phone", 50'001);
-    const Endpoint tablet = h.device("Tablet", 50'002);
-    h.stored = {phone, tablet};
+    const Endpoint phone = h.paired("Phone", 50'001);
+    const Endpoint tablet = h.paired("Tablet", 50'002);
     Sharing& sharing = h.make();
     sharing.start();
     h.network.listenerOn(50'001)->fail("Address already in use");
@@ -329,7 +320,7 @@ TEST(SharingListeners, AFailingListenerIsForgottenAndTheOthersGoOn) {
 
 TEST(SharingListeners, AListenerThatCannotBeCreatedSetsTheSystemText) {
     Harness h;
-    h.stored = {h.device("Phone", 50'001)};
+    h.paired("Phone", 50'001);
     h.network.failCreate = "The identity was refused";
     Sharing& sharing = h.make();
     sharing.start();
@@ -378,7 +369,7 @@ TEST(SharingChanges, AnObserverOutlivedByTheControllerIsHarmless) {
 
 TEST(SharingActivity, KeepsAwakeOnlyWhileSharingWithAwakeOn) {
     Harness h;
-    h.stored = {h.device("Phone", 50'001)};
+    h.paired("Phone", 50'001);
     Sharing& sharing = h.make();
     EXPECT_EQ(h.inhibitor.holding(), 0);
     sharing.start();
@@ -395,8 +386,7 @@ TEST(SharingActivity, KeepsAwakeOnlyWhileSharingWithAwakeOn) {
 
 TEST(SharingLifetime, CallbacksOutlivingTheControllerDoNothing) {
     Harness h;
-    const Endpoint phone = h.device("Phone", 50'001);
-    h.stored = {phone};
+    const Endpoint phone = h.paired("Phone", 50'001);
     h.started();
     auto pending = h.connect(50'001);
     auto listener = h.network.listenerOn(50'001);

@@ -49,7 +49,6 @@ TEST(Dispatch, GatedMessagesDoNothingWithoutControl) {
         for (const auto& [what, message] : gatedMessages()) {
             SCOPED_TRACE(std::string(what) + " blocked by " + std::to_string(static_cast<int>(block)));
             InSession h;
-            h.input->installed = {{"org.example.Files.desktop", "/apps/files.desktop"}};
             if (block == Block::allowedOff) h.sharing->setAllowed(false);
             if (block == Block::accessibilityMissing) h.desktop.trusted = false;
             if (block == Block::intercomWaiting) h.intercom->current = {someId, TalkDirection::waiting};
@@ -59,8 +58,6 @@ TEST(Dispatch, GatedMessagesDoNothingWithoutControl) {
             EXPECT_EQ(h.input->gestures(), 0u);
             EXPECT_EQ(h.input->releases(), released);
             EXPECT_EQ(h.input->pressed(), 0u);
-            EXPECT_EQ(h.input->listings, 0);
-            EXPECT_TRUE(h.applications.launched.empty());
             EXPECT_TRUE(h.link->sent.empty());
         }
     }
@@ -70,11 +67,9 @@ TEST(Dispatch, GatedMessagesWorkWithControl) {
     for (const auto& [what, message] : gatedMessages()) {
         SCOPED_TRACE(what);
         InSession h;
-        h.input->installed = {{"org.example.Files.desktop", "/apps/files.desktop"}};
-        h.applications.declared = {{"/apps/files.desktop", "org.example.Files.desktop"}};
         h.intercom->current = {someId, TalkDirection::fromMac};  // a running exchange does not block
         h.link->deliver(message);
-        EXPECT_EQ(h.input->gestures() + h.input->pressed() + h.applications.launched.size(), 1u);
+        EXPECT_EQ(h.input->gestures() + h.input->pressed(), 1u);
     }
 }
 
@@ -223,50 +218,21 @@ TEST(Dispatch, ProtectedEntryReportsWhetherTheFieldWasFilled) {
     }
 }
 
-TEST(Dispatch, OpenRebuildsTheListOnceAndChecksTheIdentifier) {
-    struct Case {
-        const char* what;
-        bool listedBefore;
-        bool installed;
-        std::string declared;
-        bool launched;
-        int listings;
-    };
-    const std::string id = "org.example.Files.desktop";
-    const Case cases[] = {
-        {"listed", true, true, id, true, 0},
-        {"installed after the last list", false, true, id, true, 1},
-        {"not installed", false, false, id, false, 1},
-        {"another application there now", true, true, "org.example.Other.desktop", false, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        InSession h;
-        if (c.listedBefore) h.input->apps = {{id, "/apps/files.desktop"}};
-        if (c.installed) h.input->installed = {{id, "/apps/files.desktop"}};
-        h.applications.declared = {{"/apps/files.desktop", c.declared}};
-        h.link->deliver(msg::open{id});
-        EXPECT_EQ(h.input->listings, c.listings);
-        EXPECT_EQ(h.applications.launched.size(), c.launched ? 1u : 0u);
-        EXPECT_EQ(h.notices(), c.launched ? std::vector<std::string>{}
-                                          : std::vector<std::string>{std::string(text::appUnavailable)});
-    }
-}
-
-TEST(Dispatch, AFailedLaunchIsReportedWithAStraightApostrophe) {
+TEST(Dispatch, LaunchAnswersReachOnlyTheSessionThatAsked) {
     InSession h;
-    h.input->apps = {{"a.desktop", "/apps/a.desktop"}};
-    h.applications.declared = {{"/apps/a.desktop", "a.desktop"}};
-    h.link->deliver(msg::open{"a.desktop"});
-    h.link->deliver(msg::open{"a.desktop"});
-    ASSERT_EQ(h.applications.completions.size(), 2u);
-    h.applications.completions[0](std::string("No such file"));
-    h.applications.completions[1](std::nullopt);
+    h.link->deliver(msg::open{"org.example.Files"});
+    ASSERT_EQ(h.input->opens.size(), 1u);
+    EXPECT_EQ(h.input->opens.front().first, "org.example.Files");
+    h.input->opens.front().second(msg::notice{"The Mac couldn't open this app."});
     EXPECT_EQ(h.notices(), std::vector<std::string>{"The Mac couldn't open this app."});
-    // A completion after the session ended finds no link to tell.
-    h.link->deliver(msg::open{"a.desktop"});
+
+    // An answer that comes after the session ended is not sent on the next session.
+    h.link->deliver(msg::open{"org.example.Files"});
     h.sharing->endSession();
-    h.applications.completions[2](std::string("late"));
+    auto next = h.session(h.phone);
+    next->sent.clear();
+    h.input->opens.back().second(msg::notice{"late"});
+    EXPECT_TRUE(next->sent.empty());
     EXPECT_EQ(h.notices().size(), 1u);
 }
 

@@ -124,21 +124,15 @@ public:
         actions.push_back({action, display});
         if (actionReply) reply(*actionReply);
     }
-    void list() override {
-        ++listings;
-        apps = installed;
-    }
-    std::optional<std::string> location(const std::string& appId) const override {
-        auto found = apps.find(appId);
-        if (found == apps.end()) return std::nullopt;
-        return found->second;
-    }
+    void open(const std::string& appId, Reply reply) override { opens.push_back({appId, std::move(reply)}); }
     bool fill(const std::string& text, const std::string& app) override {
         fills.push_back({text, app});
         return fillSucceeds;
     }
 
-    std::size_t pressed() const { return keys.size() + typed.size() + actions.size() + fills.size(); }
+    std::size_t pressed() const {
+        return keys.size() + typed.size() + actions.size() + fills.size() + opens.size();
+    }
     std::size_t gestures() const {
         std::size_t count = 0;
         for (const auto& p : pointers) count += p.action != PointerAction::up;
@@ -153,25 +147,18 @@ public:
     std::vector<std::pair<std::string, std::string>> fills;
     std::optional<Message> actionReply;
     bool fillSucceeds = true;
-    int listings = 0;
-    std::map<std::string, std::string> apps;       // as of the last listing
-    std::map<std::string, std::string> installed;  // what a new listing finds
+    std::vector<std::pair<std::string, Reply>> opens;
     std::optional<PointerMove> moveTo;              // where moves take the pointer
 
 private:
     std::optional<PointerMove> lastMove_;
 };
 
-class FakeApplications : public Applications {
+class FakeLauncher : public AppLauncher {
 public:
-    std::optional<std::string> find(const std::string& appId) override {
-        auto found = byId.find(appId);
+    std::optional<std::string> find(const std::string& desktopId) override {
+        auto found = byId.find(desktopId);
         if (found == byId.end()) return std::nullopt;
-        return found->second;
-    }
-    std::optional<std::string> identify(const std::string& location) override {
-        auto found = declared.find(location);
-        if (found == declared.end()) return std::nullopt;
         return found->second;
     }
     void launch(const std::string& location, Launched done) override {
@@ -179,8 +166,7 @@ public:
         completions.push_back(std::move(done));
     }
 
-    std::map<std::string, std::string> byId;      // id -> location
-    std::map<std::string, std::string> declared;  // location -> id it declares
+    std::map<std::string, std::string> byId;  // desktop entry id -> location
     std::vector<std::string> launched;
     std::vector<Launched> completions;
 };

@@ -20,10 +20,11 @@ struct Harness {
     FakeLoop loop;
     FakeNetwork network;
     FakeDesktop desktop;
+    DesktopState* desktopInUse = &desktop;  // benchmarks put a real one here
     FakeClipboard clipboard;
     FakeSleepInhibitor inhibitor;
     FakeUrlOpener urls;
-    FakeApplications applications;
+    FakeLauncher applications;
     std::shared_ptr<FakeInput> input = std::make_shared<FakeInput>();
     std::shared_ptr<FakeSound> player = std::make_shared<FakeSound>();
     std::shared_ptr<FakeIntercom> intercom = std::make_shared<FakeIntercom>();
@@ -52,7 +53,7 @@ struct Harness {
             },
             [this] { return identity(); },
             [this] { return identity(); },
-            desktop, clipboard, inhibitor, urls, applications,
+            *desktopInUse, clipboard, inhibitor, urls, applications,
             [this] {
                 auto capture = std::make_shared<FakeCapture>();
                 captures.push_back(capture);
@@ -97,6 +98,12 @@ struct Harness {
         endpoint.port = port;
         endpoint.pin = keys.pin;
         return endpoint;
+    }
+
+    // A device paired before launch: in the store that read() returns.
+    Endpoint paired(const std::string& name, std::uint16_t port) {
+        stored.push_back(device(name, port));
+        return stored.back();
     }
 
     // Sharing on, with every listener ready.

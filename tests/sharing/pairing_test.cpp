@@ -286,8 +286,7 @@ TEST(PairingInvite, IsRefusedWithoutAUsableRoute) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Harness h;
-        const Endpoint phone = h.device("Phone", 50'001);
-        h.stored = {phone};
+        const Endpoint phone = h.paired("Phone", 50'001);
         Sharing& sharing = h.make();
         if (c.sharingOn) h.started();
         if (c.inSession) h.session(phone);
@@ -310,8 +309,7 @@ TEST(PairingInvite, AFailingInvitationListenerExplains) {
 
 TEST(PairingInvite, AStartingSessionCancelsPairing) {
     Harness h;
-    const Endpoint phone = h.device("Phone", 50'001);
-    h.stored = {phone};
+    const Endpoint phone = h.paired("Phone", 50'001);
     Sharing& sharing = h.started();
     sharing.newInvite();
     h.invitationListener()->becomeReady();

@@ -192,7 +192,7 @@ TEST(Refresh, TheSharedDisplayGoingAway) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Harness h;
-        h.stored = {h.device("Phone", 50'001)};
+        h.paired("Phone", 50'001);
         Sharing& sharing = h.make();
         if (c.sharingOn) h.started();
         h.desktop.displays = c.left;
@@ -217,8 +217,7 @@ TEST(Refresh, WithdrawnAccessibilityClearsControl) {
 
 TEST(Refresh, ScreenAccessGrantedDuringASessionStartsThePicture) {
     Harness h;
-    const Endpoint phone = h.device("Phone", 50'001);
-    h.stored = {phone};
+    const Endpoint phone = h.paired("Phone", 50'001);
     h.desktop.screen = false;
     h.make();
     h.started();

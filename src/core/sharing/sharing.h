@@ -52,8 +52,8 @@ struct SharingParts {
     Clipboard& clipboard;
     SleepInhibitor& inhibitor;
     UrlOpener& urls;
-    Applications& applications;
-    CaptureFactory makeCapture;
+    AppLauncher& applications;
+    CaptureRunFactory makeCapture;
     FileFactory receiveFile;
     std::shared_ptr<InputControl> input;
     std::shared_ptr<SoundOutput> player;
@@ -236,6 +236,7 @@ private:
     void handleControl(const Message& message);
     void reportPosition(PointerAction action);
     void openApp(const std::string& appId);
+    InputControl::Reply replyOnSession() const;
     void offer(const msg::offer& offer);
     void chunk(const msg::chunk& chunk);
 

@@ -99,12 +99,19 @@ std::pair<pa_operation*, pa_operation*> PulseDevices::read() {
     return {server, list};
 }
 
+bool PulseDevices::answering() const {
+    PulseConnection::Lock lock(*connection_);
+    return connection_->ready();
+}
+
 std::vector<AudioSink> PulseDevices::sinks() const {
+    if (!answering()) return {};
     std::lock_guard guard(state_->mutex);
     return state_->sinks;
 }
 
 std::optional<AudioSink> PulseDevices::defaultOutput() const {
+    if (!answering()) return std::nullopt;
     std::lock_guard guard(state_->mutex);
     auto found = std::find_if(state_->sinks.begin(), state_->sinks.end(),
                               [&](const AudioSink& sink) { return sink.name == state_->defaultName; });

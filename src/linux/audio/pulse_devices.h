@@ -27,6 +27,7 @@ public:
 
 private:
     struct State;
+    bool answering() const;  // the server is still connected
     // Starts reading the default sink and the sink list (lock held).
     std::pair<pa_operation*, pa_operation*> read();
 

@@ -1,4 +1,4 @@
-#include "wiring/adapters.h"
+#include "wiring/link_file_parts.h"
 
 namespace tidewell {
 
