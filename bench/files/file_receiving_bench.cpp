@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 #include <stdexcept>
 #include <string>
 
@@ -82,12 +81,12 @@ void ReceiveFile(benchmark::State& state) {
         TempDir home;
         Process host(TIDEWELL_HOST_PROGRAM, {"--headless", "--local-test", "--allow-files"},
                      {{"HOME", home.path.string()}, {"XDG_CONFIG_HOME", (home.path / ".config").string()}});
-        const auto code = host.waitFor(std::regex("^tidewell:2:"));
+        const auto code = host.waitFor(e2e::startsWith("tidewell:2:"));
         if (!code) return state.SkipWithError("the host printed no pairing code");
         const fs::path record = home.path / "pad.json";
         Process pairing(TIDEWELL_DEVICE_PROGRAM,
                         {"pair", *code, "--name", "Bench", "--digits", "111111", "--save", record.string()});
-        if (!host.waitFor(std::regex("asks to pair"))) return state.SkipWithError("no pair request");
+        if (!host.waitFor(e2e::contains("asks to pair"))) return state.SkipWithError("no pair request");
         host.write("y\n");
         if (pairing.wait() != 0) return state.SkipWithError("pairing failed");
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <regex>
 
 #include "e2e/session.h"
 #include "files/temp_folder.h"
@@ -30,7 +29,7 @@ TEST(KeyringEndToEnd, APairingSurvivesARestartOfTheHost) {
         ASSERT_TRUE(code) << host.process().transcript();
         ASSERT_EQ(pair(host, *code, "Kept Pad", "246810", record), 0) << host.process().transcript();
         auto session = device({"connect", record.string()});
-        const auto snapshot = session->waitFor(std::regex(R"(^\{"snapshot":)"));
+        const auto snapshot = session->waitFor(startsWith(R"({"snapshot":)"));
         ASSERT_TRUE(snapshot) << session->transcript();
         EXPECT_NE(snapshot->find(R"("screens":[{)"), std::string::npos) << "the X display is shared: " << *snapshot;
         host.type("quit");
@@ -39,16 +38,16 @@ TEST(KeyringEndToEnd, APairingSurvivesARestartOfTheHost) {
     }
     {
         Host host(arguments, home.path());
-        ASSERT_TRUE(host.process().waitFor(std::regex("^Sharing is on")))
+        ASSERT_TRUE(host.process().waitFor(startsWith("Sharing is on")))
             << host.process().transcript();
         host.type("devices");
-        EXPECT_TRUE(host.process().waitFor(std::regex("^  Kept Pad  \\(port [0-9]+\\)$")))
+        EXPECT_TRUE(host.process().waitFor(deviceLine("Kept Pad")))
             << host.process().transcript();
         auto session = device({"connect", record.string()});
-        EXPECT_TRUE(session->waitFor(std::regex(R"(^\{"snapshot":)"))) << session->transcript();
-        EXPECT_TRUE(host.process().waitFor(std::regex("^Session started with “Kept Pad”\\.$")));
+        EXPECT_TRUE(session->waitFor(startsWith(R"({"snapshot":)"))) << session->transcript();
+        EXPECT_TRUE(host.process().waitFor(lineIs("Session started with “Kept Pad”.")));
         host.type("revoke Kept Pad");  // leaves the test keyring as it was found
-        EXPECT_TRUE(host.process().waitFor(std::regex("^Revoked “Kept Pad”\\.$")));
+        EXPECT_TRUE(host.process().waitFor(lineIs("Revoked “Kept Pad”.")));
         host.type("quit");
         EXPECT_EQ(host.process().wait(), 0) << host.process().transcript();
     }

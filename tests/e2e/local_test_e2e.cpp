@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <regex>
 #include <thread>
 
 #include "e2e/session.h"
@@ -21,10 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 using testing::TempFolder;
 
-const std::regex snapshotLine(R"(^\{"snapshot":)");
-const std::regex goodbyeLine(R"(^\{"goodbye":\{"_0":"The Mac ended this session\."\}\})");
+const Match snapshotLine = startsWith(R"({"snapshot":)");
+const Match goodbyeLine = lineIs(R"({"goodbye":{"_0":"The Mac ended this session."}})");
 
-std::regex pongLine(int n) { return std::regex("^\\{\"pong\":\\{\"_0\":" + std::to_string(n) + "\\}\\}$"); }
+Match pongLine(int n) { return lineIs(R"({"pong":{"_0":)" + std::to_string(n) + "}}"); }
 std::string ping(int n) { return "{\"ping\":{\"_0\":" + std::to_string(n) + "}}\n"; }
 
 // A session's device sends `ping(n)` and gets `pong(n)`, with nothing else in between but the
@@ -70,12 +69,12 @@ TEST(LocalTestEndToEnd, PairApproveSessionSecondDeviceAndGoodbye) {
 
     auto session = device({"connect", recordA.string()});
     ASSERT_TRUE(session->waitFor(snapshotLine)) << session->transcript();
-    EXPECT_TRUE(host.process().waitFor(std::regex("Session started with “Pad")));
+    EXPECT_TRUE(host.process().waitFor(startsWith("Session started with “Pad")));
     expectNothingThenPong(*session, 1042);
 
     // The second device is told and let go; the session goes on.
     auto refused = device({"connect", recordB.string()});
-    EXPECT_TRUE(refused->waitFor(std::regex(R"(^\{"notice":\{"_0":"Another device is connected\. Disconnect it first\."\}\})")))
+    EXPECT_TRUE(refused->waitFor(lineIs(R"({"notice":{"_0":"Another device is connected. Disconnect it first."}})")))
         << refused->transcript();
     EXPECT_EQ(refused->wait(), 3) << refused->transcript();
     expectNothingThenPong(*session, 1043);
@@ -89,17 +88,17 @@ TEST(LocalTestEndToEnd, PairApproveSessionSecondDeviceAndGoodbye) {
     host.type("disconnect");
     EXPECT_TRUE(session->waitFor(goodbyeLine)) << session->transcript();
     EXPECT_EQ(session->wait(), 3);
-    EXPECT_TRUE(host.process().waitFor(std::regex("^Session ended\\.$")));
+    EXPECT_TRUE(host.process().waitFor(lineIs("Session ended.")));
 
     host.type("devices");
-    EXPECT_TRUE(host.process().waitFor(std::regex("^  Other  \\(port [0-9]+\\)$")));
+    EXPECT_TRUE(host.process().waitFor(deviceLine("Other")));
     host.type("revoke Other");
-    EXPECT_TRUE(host.process().waitFor(std::regex("^Revoked “Other”\\.$")));
+    EXPECT_TRUE(host.process().waitFor(lineIs("Revoked “Other”.")));
     auto revoked = device({"connect", recordB.string()});
     EXPECT_NE(revoked->wait(), 0) << "the revoked device's listener is closed";
 
     host.type("quit");
-    EXPECT_TRUE(host.process().waitFor(std::regex("^Stopped\\.$")));
+    EXPECT_TRUE(host.process().waitFor(lineIs("Stopped.")));
     EXPECT_EQ(host.process().wait(), 0) << host.process().transcript();
 }
 
@@ -122,7 +121,7 @@ TEST(LocalTestEndToEnd, A64MiBFileIn256KiBChunksLandsByteExact) {
 
     ASSERT_TRUE(session->write(R"({"offer":{"_0":")" + id + R"(","_1":"big: file/.bin","_2":)" +
                                std::to_string(size) + "}}\n"));
-    ASSERT_TRUE(session->waitFor(std::regex(R"(^\{"received":\{"_0":")" + id + R"(","_1":0\}\})")))
+    ASSERT_TRUE(session->waitFor(lineIs(R"({"received":{"_0":")" + id + R"(","_1":0}})")))
         << session->transcript();
     // The chunks are written from another thread while this one reads the replies, so neither
     // pipe can fill up and block the other side.
@@ -134,8 +133,9 @@ TEST(LocalTestEndToEnd, A64MiBFileIn256KiBChunksLandsByteExact) {
             if (!session->write(line)) return;
         }
     });
+    const std::string complete = R"({"received":{"_0":")" + id + R"(","_1":67108864}})";
     const auto last = session->waitFor(
-        std::regex(R"(^\{"(received":\{"_0":")" + id + R"(","_1":67108864\}\}|transferFailed))"),
+        [&](const std::string& line) { return line == complete || line.starts_with(R"({"transferFailed")"); },
         std::chrono::seconds(120));
     sender.join();
     ASSERT_TRUE(last) << session->transcript();
@@ -148,8 +148,7 @@ TEST(LocalTestEndToEnd, A64MiBFileIn256KiBChunksLandsByteExact) {
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(folder)) files.push_back(entry.path());
     ASSERT_EQ(files.size(), 1u) << "no temporary file is left";
-    EXPECT_TRUE(std::regex_match(files[0].filename().string(), std::regex("[0-9A-F]{8}-big file\\.bin")))
-        << files[0];
+    EXPECT_TRUE(testing::prefixedName(files[0].filename().string(), "big file.bin")) << files[0];
     std::ifstream in(files[0], std::ios::binary);
     const Bytes landed{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_TRUE(landed == content) << "size " << landed.size();

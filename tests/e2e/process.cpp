@@ -101,13 +101,13 @@ bool Process::readSome(std::chrono::steady_clock::time_point deadline) {
     return true;
 }
 
-std::optional<std::string> Process::waitFor(const std::regex& pattern, Seconds timeout) {
+std::optional<std::string> Process::waitFor(const Match& match, Seconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout);
     for (;;) {
         while (nextUnread_ < lines_.size()) {
             const std::string& line = lines_[nextUnread_++];
-            if (std::regex_search(line, pattern)) return line;
+            if (match(line)) return line;
         }
         if (!readSome(deadline)) {
             if (nextUnread_ < lines_.size()) continue;

@@ -7,11 +7,24 @@
 #include <chrono>
 #include <map>
 #include <optional>
-#include <regex>
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace tidewell::e2e {
+
+// What an awaited output line must be. (Plain predicates, not std::regex: GCC 12 warns falsely
+// inside <regex> under the sanitizers.)
+using Match = std::function<bool(const std::string& line)>;
+inline Match lineIs(std::string text) {
+    return [text = std::move(text)](const std::string& line) { return line == text; };
+}
+inline Match startsWith(std::string text) {
+    return [text = std::move(text)](const std::string& line) { return line.starts_with(text); };
+}
+inline Match contains(std::string text) {
+    return [text = std::move(text)](const std::string& line) { return line.find(text) != std::string::npos; };
+}
 
 class Process {
 public:
@@ -28,9 +41,9 @@ public:
     bool write(const std::string& text);
     void closeInput();
 
-    // The next output line matching `pattern`, skipping the others (all are kept in `output`);
-    // none when the program ends or `timeout` passes first.
-    std::optional<std::string> waitFor(const std::regex& pattern, Seconds timeout = Seconds(20));
+    // The next output line that `match` accepts, skipping the others (all are kept in
+    // `output`); none when the program ends or `timeout` passes first.
+    std::optional<std::string> waitFor(const Match& match, Seconds timeout = Seconds(20));
     // Every line read so far.
     const std::vector<std::string>& output() const { return lines_; }
     std::string transcript() const;

@@ -7,7 +7,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,7 @@
 
 namespace tidewell::e2e {
 
-inline const std::regex codeLine("^tidewell:2:[A-Za-z0-9+/=]+$");
+inline const Match codeLine = startsWith("tidewell:2:");
 
 class Host {
 public:
@@ -52,9 +51,16 @@ inline std::optional<int> pair(Host& host, const std::string& code, const std::s
                                const std::string& digits, const std::filesystem::path& record) {
     auto pairing = device({"pair", code, "--name", name, "--digits", digits, "--save", record.string(),
                            "--timeout", "30"});
-    if (!host.process().waitFor(std::regex("asks to pair, showing the code " + digits))) return std::nullopt;
+    if (!host.process().waitFor(contains("asks to pair, showing the code " + digits + "."))) return std::nullopt;
     host.type("y");
     return pairing->wait();
+}
+
+// The line `devices` prints for a paired device of this name.
+inline Match deviceLine(const std::string& name) {
+    return [prefix = "  " + name + "  (port "](const std::string& line) {
+        return line.starts_with(prefix) && line.ends_with(")") && line.size() > prefix.size() + 1;
+    };
 }
 
 inline unsigned modeOf(const std::filesystem::path& file) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <regex>
 
 #include "e2e/session.h"
 #include "files/temp_folder.h"
@@ -18,8 +17,8 @@ bool installed(const char* program) {
 TEST(VirtualDisplayEndToEnd, WithoutADisplayTheHostSaysHowToGetOne) {
     testing::TempFolder home;
     Host host({}, home.path(), {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
-    EXPECT_TRUE(host.process().waitFor(std::regex("^There is no display to share")));
-    EXPECT_TRUE(host.process().waitFor(std::regex("--virtual-display")));
+    EXPECT_TRUE(host.process().waitFor(startsWith("There is no display to share")));
+    EXPECT_TRUE(host.process().waitFor(contains("--virtual-display")));
     EXPECT_EQ(host.process().wait(), 1);
 }
 
@@ -28,11 +27,12 @@ TEST(VirtualDisplayEndToEnd, SharesAPrivateDesktopAndEndsItOnExit) {
     testing::TempFolder home;
     Host host({"--virtual-display", "--route", "127.0.0.1", "--secrets", (home.path() / "secrets").string()},
               home.path(), {{"DISPLAY", ""}});
-    const auto started = host.process().waitFor(std::regex("^Started a private virtual display :[0-9]+"));
+    const std::string announced = "Started a private virtual display :";
+    const auto started = host.process().waitFor(startsWith(announced));
     ASSERT_TRUE(started) << host.process().transcript();
-    std::smatch number;
-    ASSERT_TRUE(std::regex_search(*started, number, std::regex(":([0-9]+)")));
-    const std::string socket = "/tmp/.X11-unix/X" + number[1].str();
+    const std::string number = started->substr(announced.size(), started->find(' ', announced.size()) - announced.size());
+    ASSERT_FALSE(number.empty());
+    const std::string socket = "/tmp/.X11-unix/X" + number;
     EXPECT_EQ(::access(socket.c_str(), F_OK), 0) << socket;
 
     const auto code = host.nextCode();
@@ -40,7 +40,7 @@ TEST(VirtualDisplayEndToEnd, SharesAPrivateDesktopAndEndsItOnExit) {
     const auto record = home.path() / "pad.json";
     ASSERT_EQ(pair(host, *code, "Pad", "135790", record), 0) << host.process().transcript();
     auto session = device({"connect", record.string()});
-    const auto snapshot = session->waitFor(std::regex(R"(^\{"snapshot":)"));
+    const auto snapshot = session->waitFor(startsWith(R"({"snapshot":)"));
     ASSERT_TRUE(snapshot) << session->transcript();
     EXPECT_NE(snapshot->find(R"("screens":[{)"), std::string::npos) << *snapshot;
 
