@@ -40,3 +40,28 @@ BENCHMARK(RefreshInSession);
 
 }  // namespace
 }  // namespace tidewell::testing
+
+namespace tidewell::testing {
+namespace {
+
+// The controller's part of a session start: a connection admitted, its hello routed, the first
+// snapshot built and sent, then the session ended again (network and handshake not included).
+void SessionStart(benchmark::State& state) {
+    Harness h;
+    const Endpoint phone = h.paired("Phone", 50'001);
+    Sharing& sharing = h.started();
+    auto listener = h.network.listenerOn(phone.port);
+    for (auto _ : state) {
+        listener->connect();
+        auto link = h.links.back();
+        link->deliver(msg::hello{2});
+        benchmark::DoNotOptimize(link->sent.size());
+        sharing.endSession();
+        h.links.clear();
+        listener->accepted.clear();
+    }
+}
+BENCHMARK(SessionStart);
+
+}  // namespace
+}  // namespace tidewell::testing

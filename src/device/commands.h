@@ -11,6 +11,7 @@ struct PairOptions {
     std::string digits;
     std::string save;
     int timeoutSeconds = 130;  // an invitation lasts 120 s
+    std::optional<std::string> host;  // connect here instead of the code's address
 };
 
 struct ConnectOptions {
@@ -19,6 +20,7 @@ struct ConnectOptions {
     bool stats = false;
     bool noFrameSeen = false;
     double pingSeconds = 5.0;
+    std::optional<std::string> host;  // connect here instead of the record's address
 };
 
 int pair(const PairOptions& options);

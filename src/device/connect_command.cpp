@@ -149,25 +149,13 @@ private:
 }  // namespace
 
 int connect(const ConnectOptions& options) {
-    Endpoint record;
-    try {
-        record = loadRecord(options.record);
-    } catch (const std::exception& error) {
-        std::cerr << "tidewell-device: " << error.what() << "\n";
-        return exitError;
-    }
-    const std::string host = record.useVPN ? record.vpn : record.host;
-    try {
+    return reportingFailures([&] {
+        const Endpoint record = loadRecord(options.record);
+        const std::string host = options.host.value_or(record.useVPN ? record.vpn : record.host);
         auto link = DeviceLink::open({host, record.port, record.pin, record.key});
         std::cerr << "tidewell-device: connected to " << record.name << " at " << host << ":" << record.port << "\n";
         return Session(options, *link).run();
-    } catch (const DeviceError& error) {
-        std::cerr << "tidewell-device: " << error.what() << "\n";
-        return exitCodeFor(error.kind());
-    } catch (const std::exception& error) {
-        std::cerr << "tidewell-device: " << error.what() << "\n";
-        return exitError;
-    }
+    });
 }
 
 }  // namespace tidewell::device

@@ -1,5 +1,7 @@
 #pragma once
 // Exit codes of tidewell-device, one per way a run can end, so scripts can tell them apart.
+#include <iostream>
+
 #include "device/device_link.h"
 
 namespace tidewell::device {
@@ -27,6 +29,20 @@ inline int exitCodeFor(DeviceError::Kind kind) {
         case DeviceError::Kind::protocol: return exitProtocol;
     }
     return exitError;
+}
+
+// Runs a command's body; a failure becomes its message on standard error and its exit code.
+template <class Body>
+int reportingFailures(Body body) {
+    try {
+        return body();
+    } catch (const DeviceError& error) {
+        std::cerr << "tidewell-device: " << error.what() << "\n";
+        return exitCodeFor(error.kind());
+    } catch (const std::exception& error) {
+        std::cerr << "tidewell-device: " << error.what() << "\n";
+        return exitError;
+    }
 }
 
 }  // namespace tidewell::device

@@ -11,14 +11,16 @@
 namespace {
 
 constexpr const char* help = R"(Usage:
-  tidewell-device pair CODE --name NAME --digits DDDDDD --save FILE [--timeout SECONDS]
-  tidewell-device connect FILE [--frames DIR] [--stats] [--ping SECONDS] [--no-frame-seen]
+  tidewell-device pair CODE --name NAME --digits DDDDDD --save FILE [--timeout SECONDS] [--host ADDRESS]
+  tidewell-device connect FILE [--frames DIR] [--stats] [--ping SECONDS] [--no-frame-seen] [--host ADDRESS]
 
 pair     Decodes the pairing code text ("tidewell:2:..."), connects to the invitation,
          checks the host's certificate against the pin in the code, answers the challenge
          with the invitation key and sends `pair` with NAME and the six DIGITS. Prints every
          message it receives as one JSON line, waits (up to --timeout, default 130 s) for
-         `grant` and saves the granted record as JSON to FILE, mode 0600.
+         `grant` and saves the granted record as JSON to FILE, mode 0600. The record keeps
+         the grant's port (the device's own listener); its host is the grant's, unless
+         --host was given or that name does not resolve here: then the address used.
 connect  Reads the record FILE, connects to its host and port (its vpn address when useVPN
          is set), checks the pin, answers the challenge with the record's key and says
          `hello` with version 2. Then:
@@ -30,6 +32,7 @@ connect  Reads the record FILE, connects to its host and port (its vpn address w
              {"action":{"_0":"lock"}}; lines that are not messages are reported and skipped;
            - --frames DIR saves each frame as DIR/frame-NNNNNN.h264 or .jpeg;
            - --stats reports frames per second and the ping round trip on standard error.
+         --host ADDRESS connects to ADDRESS instead of the record's (or the code's) address.
          Runs until the host ends the connection or the program is interrupted.
 
 Exit codes:
@@ -87,6 +90,9 @@ int main(int argc, char** argv) {
         } else if (arg == "--ping") {
             if (!value(text) || std::atof(text.c_str()) <= 0) return usage("--ping needs a positive number");
             connect.pingSeconds = std::atof(text.c_str());
+        } else if (arg == "--host") {
+            if (!value(text)) return usage("--host needs an address");
+            pair.host = connect.host = text;
         } else if (arg == "--stats") {
             connect.stats = true;
         } else if (arg == "--no-frame-seen") {

@@ -1,3 +1,5 @@
+#include <netdb.h>
+
 #include <chrono>
 #include <iostream>
 
@@ -8,6 +10,20 @@
 
 namespace tidewell::device {
 
+namespace {
+
+bool resolvable(const std::string& host) {
+    if (host.empty()) return false;
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const bool ok = ::getaddrinfo(host.c_str(), nullptr, &hints, &found) == 0;
+    if (found) ::freeaddrinfo(found);
+    return ok;
+}
+
+}  // namespace
+
 int pair(const PairOptions& options) {
     Endpoint invitation;
     try {
@@ -16,8 +32,8 @@ int pair(const PairOptions& options) {
         std::cerr << "tidewell-device: " << error.what() << "\n";
         return exitUsage;
     }
-    const std::string host = invitation.useVPN ? invitation.vpn : invitation.host;
-    try {
+    const std::string host = options.host.value_or(invitation.useVPN ? invitation.vpn : invitation.host);
+    return reportingFailures([&] {
         auto link = DeviceLink::open({host, invitation.port, invitation.pin, invitation.key});
         link->send(Packet(Message(msg::pair{options.name, options.digits})));
         std::cerr << "tidewell-device: waiting for approval on the host (code " << options.digits << ")\n";
@@ -29,9 +45,10 @@ int pair(const PairOptions& options) {
             std::cout << encode(message) << std::endl;
             if (const auto* granted = std::get_if<msg::grant>(&message)) {
                 Endpoint record = granted->endpoint;
-                // The grant names the host as the invitation did; keep the address that worked
-                // when the grant leaves it empty.
-                if (record.host.empty()) record.host = invitation.host;
+                // The grant names the host as the invitation did. Where this device reached the
+                // host by another address (--host), or the named one does not resolve here, keep
+                // the address that worked; the port is the grant's, the device's own listener.
+                if (options.host || !resolvable(record.host)) record.host = host;
                 saveRecord(options.save, record);
                 std::cerr << "tidewell-device: paired with " << record.name << "; record saved to "
                           << options.save << "\n";
@@ -44,13 +61,7 @@ int pair(const PairOptions& options) {
         }
         std::cerr << "tidewell-device: no grant within " << options.timeoutSeconds << " seconds\n";
         return exitTimeout;
-    } catch (const DeviceError& error) {
-        std::cerr << "tidewell-device: " << error.what() << "\n";
-        return exitCodeFor(error.kind());
-    } catch (const std::exception& error) {
-        std::cerr << "tidewell-device: " << error.what() << "\n";
-        return exitError;
-    }
+    });
 }
 
 }  // namespace tidewell::device

@@ -9,7 +9,7 @@
 #include "fakes/fake_accessibility.h"
 #include "fakes/fake_applications.h"
 #include "fakes/fake_audio_device_list.h"
-#include "fakes/fake_display_layout.h"
+#include "fakes/fake_displays.h"
 #include "fakes/fake_event_poster.h"
 #include "fakes/fake_loop.h"
 #include "fakes/fake_power_sources.h"
@@ -21,7 +21,7 @@ namespace tidewell::testing {
 struct FakeInputPlatform {
     FakeLoop loop;
     FakeEventPoster events;
-    FakeDisplayLayout displays;
+    FakeDisplays displays;
     FakeSessionPower power;
     FakeApplications applications{loop};
     FakeAccessibility accessibility;
@@ -30,10 +30,6 @@ struct FakeInputPlatform {
     FakeAudioDeviceList audioDevices;
     std::optional<std::string> clipboard;
 
-    FakeInputPlatform() {
-        displays.list = {{1, {0, 0, 1920, 1080}}};
-        displays.main = 1;
-    }
 
     std::shared_ptr<Input> makeInput() {
         return Input::create({loop, events, displays, power, applications, accessibility,

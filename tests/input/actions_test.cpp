@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Window moves: displays A (0,0), B (1920,0), C (3840,0), each 1920x1080.
 struct WindowCase {
     const char* name;
-    std::vector<DisplayArea> displays;
+    std::vector<DisplayInfo> displays;
     SystemAction action;
     std::uint32_t selected;
     std::optional<Point> window;
@@ -110,7 +110,7 @@ class WindowMoves : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(WindowMoves, TargetTheExpectedDisplay) {
     Actions a;
-    a.fake.displays.list = GetParam().displays;
+    a.fake.displays.displays = GetParam().displays;
     a.fake.applications.front = RunningApp{"Editor", 42};
     a.fake.accessibility.window = std::make_shared<FakeWindowState>();
     a.fake.accessibility.window->position = GetParam().window;
@@ -126,10 +126,10 @@ TEST_P(WindowMoves, TargetTheExpectedDisplay) {
     EXPECT_EQ(a.fake.accessibility.askedFor.back(), (RunningApp{"Editor", 42}));
 }
 
-const DisplayArea A{11, {0, 0, 1920, 1080}};
-const DisplayArea B{22, {1920, 0, 1920, 1080}};
-const DisplayArea C{33, {3840, 0, 1920, 1080}};
-const DisplayArea offset{44, {-1280, -200, 1280, 1024}};
+const DisplayInfo A{11, "A", {0, 0, 1920, 1080}, 1.0};
+const DisplayInfo B{22, "B", {1920, 0, 1920, 1080}, 1.0};
+const DisplayInfo C{33, "C", {3840, 0, 1920, 1080}, 1.0};
+const DisplayInfo offset{44, "Left", {-1280, -200, 1280, 1024}, 1.0};
 
 INSTANTIATE_TEST_SUITE_P(
     Input, WindowMoves,

@@ -41,7 +41,7 @@ class PointerGestures : public ::testing::TestWithParam<Case> {};
 
 TEST_P(PointerGestures, PostTheExpectedEvents) {
     FakeInputPlatform fake;
-    fake.displays.list = {{left, {0, 0, 1440, 900}}, {right, {1440, 0, 1920, 1080}}};
+    fake.displays.displays = {{left, "Left", {0, 0, 1440, 900}, 1.0}, {right, "Right", {1440, 0, 1920, 1080}, 1.0}};
     fake.events.location = GetParam().start;
     auto input = fake.makeInput();
     for (const auto& step : GetParam().steps) {

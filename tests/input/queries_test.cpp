@@ -37,7 +37,9 @@ TEST(InputQueries, FrontmostNameAndScreenIdFallBack) {
     EXPECT_EQ(screenId(std::nullopt, fake.displays), 77u);
     EXPECT_EQ(screenId(5, fake.displays), 5u);
     EXPECT_EQ(input->bounds(1), (Rect{0, 0, 1920, 1080}));
-    EXPECT_TRUE(input->bounds(2).empty());
+    EXPECT_TRUE(isEmpty(input->bounds(2)));
+    fake.displays.failure = "The X server is gone.";
+    EXPECT_TRUE(isEmpty(input->bounds(1)));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // test in a collection of its own.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "identity/host_identity.h"
@@ -87,6 +89,36 @@ TEST_F(Keyring, ItemStatusesAndBinarySecrets) {
     EXPECT_EQ(store->add("org.tidewell.host.test", "binary", Bytes{1}), SecretStatus::duplicate);
     EXPECT_EQ(store->copy("org.tidewell.host.test", "binary").data, binary);
     EXPECT_EQ(store->copy("org.tidewell.host.test", "other").status, SecretStatus::notFound);
+}
+
+// Deletes the items of this service and account wherever they are; how many went.
+int deleteItems(const std::string& service, const std::string& account) {
+    SecretService* secrets = secret_service_get_sync(SECRET_SERVICE_NONE, nullptr, nullptr);
+    if (!secrets) return -1;
+    GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
+    g_hash_table_insert(attributes, const_cast<char*>("service"), const_cast<char*>(service.c_str()));
+    g_hash_table_insert(attributes, const_cast<char*>("account"), const_cast<char*>(account.c_str()));
+    GList* items = secret_service_search_sync(secrets, nullptr, attributes, SECRET_SEARCH_ALL, nullptr, nullptr);
+    int deleted = 0;
+    for (GList* at = items; at; at = at->next) {
+        if (secret_item_delete_sync(SECRET_ITEM(at->data), nullptr, nullptr)) ++deleted;
+    }
+    g_list_free_full(items, g_object_unref);
+    g_hash_table_unref(attributes);
+    g_object_unref(secrets);
+    return deleted;
+}
+
+TEST(KeyringDefault, TheLoginCollectionIsReachedThroughTheDefaultAlias) {
+    if (!std::getenv("TIDEWELL_TEST_KEYRING")) GTEST_SKIP() << "no unlocked gnome-keyring (TIDEWELL_TEST_KEYRING unset)";
+    LibsecretStore store;  // "default", as the host uses it
+    const std::string service = "org.tidewell.host.test." + std::to_string(::getpid());
+    ASSERT_EQ(store.add(service, "probe", Bytes{7, 0, 7}), SecretStatus::success);
+    EXPECT_EQ(store.copy(service, "probe").data, (Bytes{7, 0, 7}));
+    EXPECT_EQ(store.update(service, "probe", Bytes{8}), SecretStatus::success);
+    EXPECT_EQ(store.copy(service, "probe").data, Bytes{8});
+    EXPECT_EQ(deleteItems(service, "probe"), 1);
+    EXPECT_EQ(store.copy(service, "probe").status, SecretStatus::notFound);
 }
 
 }  // namespace

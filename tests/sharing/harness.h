@@ -40,6 +40,7 @@ struct Harness {
     int identityLoads = 0;
     HostKeys keys{std::make_shared<TlsIdentity>(), Bytes(32, 0x11)};
     bool fileFails = false;
+    int attention = 0;  // times the user's attention was asked for
 
     std::shared_ptr<Sharing> sharing;
 
@@ -65,7 +66,8 @@ struct Harness {
                 filesGone.push_back(file->gone);
                 return file;
             },
-            input, player, intercom, "mac.local", "Studio"};
+            input, player, intercom, "mac.local", "Studio",
+            "deskpad.desktop", "https://github.com/Stengo/DeskPad", [this] { ++attention; }};
     }
 
     HostKeys identity() {

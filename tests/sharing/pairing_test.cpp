@@ -114,6 +114,7 @@ TEST(PairingRequest, OnlySixAsciiDigitsAndAUsableNameAreAccepted) {
         EXPECT_EQ(!link->closed, c.accepted);
         EXPECT_EQ(h.sharing->request().has_value(), c.accepted);
         EXPECT_EQ(h.sharing->confirmationCode(), c.accepted ? c.code : "");
+        EXPECT_EQ(h.attention, c.accepted ? 1 : 0);
     }
 }
 
@@ -149,6 +150,7 @@ TEST(PairingRequest, OnlyOneDeviceWaitsAtATime) {
     auto first = h.ask("First");
     auto second = h.ask("Second", "654321");
     EXPECT_EQ(second->closedWith, text::disconnected);
+    h.loop.advance(16.0);  // a link that asked is past its first-message timer
     EXPECT_FALSE(first->closed);
     EXPECT_EQ(h.sharing->request(), "First");
     EXPECT_EQ(h.sharing->confirmationCode(), "123456");
@@ -297,6 +299,23 @@ TEST(PairingInvite, IsRefusedWithoutAUsableRoute) {
         EXPECT_EQ(h.network.listeners.size(), listeners + (c.opens ? 1 : 0));
         EXPECT_EQ(sharing.message(), c.opens ? "" : text::badRoute);
     }
+}
+
+TEST(PairingInvite, AReplacedInvitationsListenerIsIgnoredWhenItComesUp) {
+    Harness h;
+    Sharing& sharing = h.make();
+    sharing.start();  // no device: the first invitation opens
+    auto first = h.invitationListener();
+    sharing.newInvite();
+    auto second = h.invitationListener();
+    ASSERT_NE(first, second);
+    EXPECT_EQ(first->cancels, 1);
+    first->becomeReady(50'100);
+    EXPECT_FALSE(sharing.invite());
+    second->becomeReady(50'200);
+    ASSERT_TRUE(sharing.invite());
+    EXPECT_EQ(sharing.invite()->port, 50'200);
+    EXPECT_EQ(first->connect()->cancels, 1);  // the old listener admits nobody
 }
 
 TEST(PairingInvite, AFailingInvitationListenerExplains) {

@@ -5,7 +5,7 @@
 
 #include "fakes/fake_input_platform.h"
 #include "input/input.h"
-#include "linux/input/randr_layout.h"
+#include "capture/x11_displays.h"
 #include "linux/input/x_connection.h"
 #include "linux/input/xtest_poster.h"
 
@@ -15,13 +15,13 @@ struct X11Input {
     FakeInputPlatform fake;
     std::shared_ptr<x11::XConnection> connection = x11::XConnection::open();
     std::unique_ptr<x11::XTestPoster> poster;
-    std::unique_ptr<x11::RandrLayout> layout;
+    std::unique_ptr<X11Displays> layout;
     std::shared_ptr<Input> input;
 
     X11Input() {
         if (!connection) return;
         poster = std::make_unique<x11::XTestPoster>(connection, fake.loop);
-        layout = std::make_unique<x11::RandrLayout>(connection);
+        layout = std::make_unique<X11Displays>();
         input = Input::create({fake.loop, *poster, *layout, fake.power, fake.applications, fake.accessibility,
                                fake.permission, fake.powerSources, fake.audioDevices, [] { return std::nullopt; }});
     }

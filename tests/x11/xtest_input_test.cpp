@@ -23,7 +23,7 @@ protected:
         ASSERT_TRUE(x.input);
         ASSERT_TRUE(x.poster->available());
         display = x.display();
-        ASSERT_FALSE(x.input->bounds(display).empty());
+        ASSERT_FALSE(isEmpty(x.input->bounds(display)));
     }
 
     // The button and key events (motion left out) once `count` of them have arrived.

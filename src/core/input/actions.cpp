@@ -68,27 +68,27 @@ void Input::moveWindow(SystemAction action, std::uint32_t display, const Reply& 
         return;
     }
     const Point position = window->position().value_or(Point{});
-    const auto displays = platform_.displays.displays();
+    const auto displays = this->displays();
     if (displays.empty()) return;
 
     Rect target;
     if (action == SystemAction::bring) {
         // A selected display that has gone has no place to bring the window to.
         auto selected = std::find_if(displays.begin(), displays.end(),
-                                     [&](const DisplayArea& area) { return area.id == display; });
+                                     [&](const DisplayInfo& info) { return info.id == display; });
         if (selected == displays.end()) return;
         target = selected->bounds;
     } else {
         std::size_t index = 0;
         for (std::size_t i = 0; i < displays.size(); ++i) {
-            if (displays[i].bounds.contains(position)) {
+            if (contains(displays[i].bounds, position)) {
                 index = i;
                 break;
             }
         }
         target = displays[(index + 1) % displays.size()].bounds;
     }
-    if (!window->moveTo({target.x + 30, target.y + 45}))
+    if (!window->moveTo({static_cast<double>(target.x) + 30, static_cast<double>(target.y) + 45}))
         reply(msg::notice{std::string(windowCantMove)});
 }
 

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "platform/screen_stream.h"
+
 namespace tidewell {
 
 std::shared_ptr<Input> Input::create(Platform platform) {
@@ -10,9 +12,17 @@ std::shared_ptr<Input> Input::create(Platform platform) {
 
 Input::Input(Platform platform) : platform_(std::move(platform)) {}
 
+std::vector<DisplayInfo> Input::displays() {
+    try {
+        return platform_.displays.list();
+    } catch (const ScreenError&) {
+        return {};
+    }
+}
+
 Rect Input::bounds(std::uint32_t display) {
-    for (const auto& area : platform_.displays.displays())
-        if (area.id == display) return area.bounds;
+    for (const auto& info : displays())
+        if (info.id == display) return info.bounds;
     return {};
 }
 
@@ -38,7 +48,7 @@ std::map<std::uint32_t, std::string> Input::loopbacks() {
     return found;
 }
 
-std::uint32_t screenId(std::optional<std::uint32_t> reported, DisplayLayout& displays) {
+std::uint32_t screenId(std::optional<std::uint32_t> reported, Displays& displays) {
     return reported ? *reported : displays.mainDisplay();
 }
 

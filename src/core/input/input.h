@@ -14,7 +14,7 @@
 #include "platform/accessibility.h"
 #include "platform/applications.h"
 #include "platform/audio_device_list.h"
-#include "platform/display_layout.h"
+#include "platform/displays.h"
 #include "platform/event_poster.h"
 #include "platform/geometry.h"
 #include "platform/loop.h"
@@ -31,7 +31,7 @@ public:
     struct Platform {
         Loop& loop;
         EventPoster& events;
-        DisplayLayout& displays;
+        Displays& displays;
         SessionPower& power;
         Applications& applications;
         Accessibility& accessibility;
@@ -92,6 +92,8 @@ public:
     std::map<std::uint32_t, std::string> loopbacks();
     // The rectangle of `display`; empty when it is not connected.
     Rect bounds(std::uint32_t display);
+    // The displays in the system's order; empty when they cannot be read.
+    std::vector<DisplayInfo> displays();
 
     bool dragging() const { return dragging_; }
     const std::optional<Move>& lastMove() const { return lastMove_; }
@@ -123,6 +125,6 @@ private:
 };
 
 // The display number a screen reports, else the main display's.
-std::uint32_t screenId(std::optional<std::uint32_t> reported, DisplayLayout& displays);
+std::uint32_t screenId(std::optional<std::uint32_t> reported, Displays& displays);
 
 }  // namespace tidewell

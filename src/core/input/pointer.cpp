@@ -12,8 +12,10 @@ constexpr double rememberedMoveSeconds = 0.075;
 constexpr double scrollLimit = 2000;
 
 Point clampInto(Point target, const Rect& area) {
-    target.x = std::min(std::max(target.x, area.x), area.maxX() - 1);
-    target.y = std::min(std::max(target.y, area.y), area.maxY() - 1);
+    const auto x = static_cast<double>(area.x);
+    const auto y = static_cast<double>(area.y);
+    target.x = std::min(std::max(target.x, x), x + static_cast<double>(area.width) - 1);
+    target.y = std::min(std::max(target.y, y), y + static_cast<double>(area.height) - 1);
     return target;
 }
 
@@ -26,7 +28,7 @@ std::int32_t scrollAmount(double pixels) {
 void Input::pointer(PointerAction action, double x, double y, std::uint32_t display) {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
     const Rect area = bounds(display);
-    if (action != PointerAction::up && area.empty()) return;
+    if (action != PointerAction::up && isEmpty(area)) return;
     const double now = platform_.loop.uptime();
     Point current = platform_.events.pointerLocation().value_or(Point{});
     if (lastMove_ && lastMove_->display == display && now - lastMove_->time < rememberedMoveSeconds)
@@ -46,7 +48,7 @@ void Input::pointer(PointerAction action, double x, double y, std::uint32_t disp
         return;
     }
 
-    const Point base = area.contains(current) ? current : area.centre();
+    const Point base = contains(area, current) ? current : centre(area);
     auto positionAt = [&](Point target) {
         target = clampInto(target, area);
         lastMove_ = Move{target, now, display};
@@ -58,7 +60,8 @@ void Input::pointer(PointerAction action, double x, double y, std::uint32_t disp
         positionAt({base.x + x, base.y + y});
         break;
     case PointerAction::aim:
-        positionAt({area.x + area.width * x, area.y + area.height * y});
+        positionAt({static_cast<double>(area.x) + static_cast<double>(area.width) * x,
+                    static_cast<double>(area.y) + static_cast<double>(area.height) * y});
         break;
     case PointerAction::click:
         button(MouseEventType::leftDown, base, 1);

@@ -1,7 +1,7 @@
 #pragma once
-// Points and rectangles in the global desktop space: origin at the top-left of the root window,
-// y growing downward, the same space the posted pointer events use.
-#include <algorithm>
+// Points in the global desktop space (origin at the top-left of the root window, y growing
+// downward, the space posted pointer events use) and what input asks of display rectangles.
+#include "platform/picture.h"
 
 namespace tidewell {
 
@@ -11,21 +11,15 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
-struct Rect {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-
-    bool empty() const { return !(width > 0) || !(height > 0); }
-    double maxX() const { return x + width; }
-    double maxY() const { return y + height; }
-    Point centre() const { return {x + width / 2, y + height / 2}; }
-    // Half-open, like the platform's rectangles: the right and bottom edges are outside.
-    bool contains(Point p) const {
-        return !empty() && p.x >= x && p.x < maxX() && p.y >= y && p.y < maxY();
-    }
-    bool operator==(const Rect&) const = default;
-};
+inline bool isEmpty(const Rect& r) { return r.width <= 0 || r.height <= 0; }
+// Half-open, like the platform's rectangles: the right and bottom edges are outside.
+inline bool contains(const Rect& r, Point p) {
+    return !isEmpty(r) && p.x >= static_cast<double>(r.x) && p.y >= static_cast<double>(r.y) &&
+           p.x < static_cast<double>(r.x + r.width) && p.y < static_cast<double>(r.y + r.height);
+}
+inline Point centre(const Rect& r) {
+    return {static_cast<double>(r.x) + static_cast<double>(r.width) / 2,
+            static_cast<double>(r.y) + static_cast<double>(r.height) / 2};
+}
 
 }  // namespace tidewell

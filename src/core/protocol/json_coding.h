@@ -26,6 +26,8 @@ struct Field {
     std::string_view key;
     T S::*member;
 };
+template <class S, class T>
+Field(std::string_view, T S::*) -> Field<S, T>;
 
 // Specialised for every coded struct: `static constexpr auto list = std::tuple{Field{...}, ...};`
 template <class S>

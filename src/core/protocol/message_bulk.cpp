@@ -1,6 +1,7 @@
 // The bulk cases carry hundreds of kilobytes of Base64. A JSON tree would copy and re-scan that
 // string several times, so their plain form is recognised here with a small scanner and the
 // string is decoded straight from the input. Anything unusual is left to the general path.
+#include <array>
 #include <cstring>
 
 #include "protocol/base64.h"

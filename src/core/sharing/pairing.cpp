@@ -63,6 +63,7 @@ void Sharing::pairRequest(const std::shared_ptr<PeerLink>& link, const Endpoint&
     pairing_ = link;
     assign(confirmationCode_, pair.code, Field::confirmationCode);
     assign(request_, shown, Field::request);
+    parts_.requestAttention();
 }
 
 void Sharing::approve() {

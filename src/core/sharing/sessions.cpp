@@ -102,14 +102,14 @@ void Sharing::accept(std::shared_ptr<Connection> connection, const Endpoint& pee
         auto ending = weakLink.lock();
         if (!sharing || !ending) return;
         auto entry = sharing->pending_.find(key);
-        if (entry != sharing->pending_.end() && entry->second == ending) sharing->pending_.erase(entry);
+        if (entry != sharing->pending_.end() && entry->second == ending) sharing->unpend(entry);
         if (ending == sharing->connection_) sharing->clean();
         if (ending == sharing->pairing_) {
             sharing->pairing_ = nullptr;
             sharing->clear(sharing->request_, Field::request);
         }
     };
-    later(firstMessageTimeout, [weakLink, key](Sharing& sharing) {
+    firstMessageTimers_[key] = later(firstMessageTimeout, [weakLink, key](Sharing& sharing) {
         auto waiting = weakLink.lock();
         auto entry = sharing.pending_.find(key);
         if (waiting && entry != sharing.pending_.end() && entry->second == waiting) drop(*waiting);
@@ -142,7 +142,7 @@ void Sharing::route(const std::shared_ptr<PeerLink>& link, const Uuid& key, cons
         drop(*link);
         return;
     }
-    pending_.erase(entry);
+    unpend(entry);
 
     if (const auto* hello = std::get_if<msg::hello>(message)) {
         // The stored record, not the listener's copy: a device approved in this run was
@@ -174,6 +174,14 @@ void Sharing::startSession(const std::shared_ptr<PeerLink>& link, Endpoint peer)
     assign(active_, std::optional<Endpoint>(std::move(peer)), Field::active);
     lastPing_ = parts_.loop.now();
     update();
+}
+
+void Sharing::unpend(std::map<Uuid, std::shared_ptr<PeerLink>>::iterator entry) {
+    if (auto timer = firstMessageTimers_.find(entry->first); timer != firstMessageTimers_.end()) {
+        cancelLater(timer->second);
+        firstMessageTimers_.erase(timer);
+    }
+    pending_.erase(entry);
 }
 
 void Sharing::dropLater(std::shared_ptr<PeerLink> link, double delay) {

@@ -101,14 +101,16 @@ void Sharing::flushChanges() {
     }
 }
 
-void Sharing::later(double delay, std::function<void(Sharing&)> action) {
-    std::erase_if(delayed_, [](const Delayed& entry) { return *entry.done; });
-    auto done = std::make_shared<bool>(false);
-    auto timer = parts_.loop.after(delay, [self = weak_from_this(), done, action = std::move(action)] {
-        *done = true;
-        if (auto sharing = self.lock()) action(*sharing);
+std::uint64_t Sharing::later(double delay, std::function<void(Sharing&)> action) {
+    const std::uint64_t id = nextDelayed_++;
+    // Both loops let a timer's handle go inside its own action, so the entry leaves at once.
+    delayed_[id] = parts_.loop.after(delay, [self = weak_from_this(), id, action = std::move(action)] {
+        auto sharing = self.lock();
+        if (!sharing) return;
+        auto held = sharing->delayed_.extract(id);
+        action(*sharing);
     });
-    delayed_.push_back({done, std::move(timer)});
+    return id;
 }
 
 void Sharing::start() {

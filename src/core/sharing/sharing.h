@@ -65,6 +65,8 @@ struct SharingParts {
     // The virtual-display application: its desktop entry id, and where to get it otherwise.
     std::string extraDisplayApp = "deskpad.desktop";
     std::string extraDisplayPage = "https://github.com/Stengo/DeskPad";
+    // Draws the user's attention when a device asks to pair (a window alert, a terminal bell).
+    std::function<void()> requestAttention = [] {};
 };
 
 class Sharing : public std::enable_shared_from_this<Sharing> {
@@ -216,7 +218,11 @@ private:
     void startSession(const std::shared_ptr<PeerLink>& link, Endpoint peer);
     void dropLater(std::shared_ptr<PeerLink> link, double delay);
     static void drop(PeerLink& link);
-    void later(double delay, std::function<void(Sharing&)> action);
+    // Runs the action after the delay unless the controller is gone or it is cancelled first.
+    std::uint64_t later(double delay, std::function<void(Sharing&)> action);
+    void cancelLater(std::uint64_t id) { delayed_.erase(id); }
+    // Takes a link out of the pending table, with its first-message timer.
+    void unpend(std::map<Uuid, std::shared_ptr<PeerLink>>::iterator entry);
     void cancelListener(const Uuid& endpoint);
     void applyActivityRule();
     void send(const Message& message);
@@ -291,11 +297,9 @@ private:
 
     // timers held for the controller's lifetime; each action re-checks what it refers to
     std::unique_ptr<Timer> poll_;
-    struct Delayed {
-        std::shared_ptr<bool> done;
-        std::unique_ptr<Timer> timer;
-    };
-    std::vector<Delayed> delayed_;
+    std::map<std::uint64_t, std::unique_ptr<Timer>> delayed_;
+    std::uint64_t nextDelayed_ = 1;
+    std::map<Uuid, std::uint64_t> firstMessageTimers_;  // by pending key
     std::map<std::uint64_t, Observer> observers_;
     std::uint64_t nextObserver_ = 1;
     Fields unsent_;

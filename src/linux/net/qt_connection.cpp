@@ -1,9 +1,6 @@
 #include "net/qt_connection.h"
 
 #include <QMetaObject>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 
 namespace tidewell {
 
@@ -22,84 +19,59 @@ std::shared_ptr<QtConnection> QtConnection::adopt(QSslSocket* socket) {
     return connection;
 }
 
-namespace {
-
-// Aborting a QSslSocket from inside one of its own signals (bytesWritten during its flush, when a
-// send completion ends the link) frees its SSL state under the running flush, which then
-// crashes. So the abort waits for the event loop; our handlers are disconnected at once.
-void abortSoon(QSslSocket* socket, bool andDelete) {
-    socket->disconnect();
-    QMetaObject::invokeMethod(socket, [socket, andDelete] {
-        socket->abort();
-        if (andDelete) socket->deleteLater();
-    }, Qt::QueuedConnection);
-}
-
-}  // namespace
-
 QtConnection::~QtConnection() {
     if (!socket_) return;
-    abortSoon(socket_.data(), true);
+    socket_->disconnect();
+    socket_->abort();
+    socket_->deleteLater();
 }
 
 void QtConnection::wire() {
     std::weak_ptr<QtConnection> weak = weak_from_this();
     QSslSocket* socket = socket_.data();
-    QObject::connect(socket, &QSslSocket::encrypted, socket, [weak] {
-        if (auto self = weak.lock()) {
-            self->encrypted_ = true;
-            self->report(State::ready, std::nullopt);
-            self->pump();
-        }
-    });
-    QObject::connect(socket, &QIODevice::readyRead, socket, [weak] {
-        if (auto self = weak.lock()) self->pump();
-    });
-    QObject::connect(socket, &QIODevice::bytesWritten, socket, [weak](qint64 count) {
-        if (auto self = weak.lock()) self->written(count);
-    });
-    QObject::connect(socket, &QAbstractSocket::errorOccurred, socket, [weak](QAbstractSocket::SocketError error) {
-        if (auto self = weak.lock()) self->failed(error);
-    });
-    QObject::connect(socket, &QAbstractSocket::disconnected, socket, [weak] {
-        auto self = weak.lock();
-        if (!self || self->cancelled_) return;
-        if (!self->readError_) self->readError_ = NetworkError{NetworkError::Kind::other, "The connection was closed."};
-        self->pump();
-    });
+    auto on = [weak](auto action) {
+        return [weak, action](auto... args) {
+            if (auto self = weak.lock(); self && !self->cancelled_) {
+                action(*self, args...);
+                self->schedule();
+            }
+        };
+    };
+    QObject::connect(socket, &QSslSocket::encrypted, socket, on([](QtConnection& self) {
+        self.encrypted_ = true;
+        self.states_.emplace_back(State::ready, std::nullopt);
+    }));
+    QObject::connect(socket, &QIODevice::readyRead, socket, on([](QtConnection&) {}));
+    QObject::connect(socket, &QIODevice::bytesWritten, socket,
+                     on([](QtConnection& self, qint64 count) { self.written_ += count; }));
+    QObject::connect(socket, &QAbstractSocket::errorOccurred, socket,
+                     on([](QtConnection& self, QAbstractSocket::SocketError error) { self.failed(error); }));
+    QObject::connect(socket, &QAbstractSocket::disconnected, socket, on([](QtConnection& self) {
+        if (!self.readError_) self.readError_ = NetworkError{NetworkError::Kind::other, "The connection was closed."};
+    }));
 }
 
 void QtConnection::setStateHandler(StateHandler handler) { stateHandler_ = std::move(handler); }
 
 void QtConnection::start() {
     if (!socket_ || cancelled_) return;
-    report(State::preparing, std::nullopt);
+    states_.emplace_back(State::preparing, std::nullopt);
     socket_->startServerEncryption();
-}
-
-void QtConnection::report(State state, std::optional<NetworkError> error) {
-    auto keep = shared_from_this();
-    if (stateHandler_) stateHandler_(state, error);
+    schedule();
 }
 
 void QtConnection::failed(QAbstractSocket::SocketError error) {
-    if (cancelled_ || !socket_) return;
     NetworkError reported{isTlsError(error) ? NetworkError::Kind::tls : NetworkError::Kind::other,
                           socket_->errorString().toStdString()};
     if (!encrypted_) {
         // A handshake that breaks off (peer gone, protocol refused) is a TLS failure of this
         // connection, whatever the socket calls it.
         reported.kind = NetworkError::Kind::tls;
-        report(State::failed, reported);
-        return;
-    }
-    if (error == QAbstractSocket::RemoteHostClosedError) {
-        if (!readError_) readError_ = reported;
-        pump();
+        states_.emplace_back(State::failed, reported);
         return;
     }
     if (!readError_) readError_ = reported;
-    report(State::failed, reported);
+    if (error != QAbstractSocket::RemoteHostClosedError) states_.emplace_back(State::failed, reported);
 }
 
 void QtConnection::receive(std::size_t count, ReceiveCompletion completion) {
@@ -107,24 +79,38 @@ void QtConnection::receive(std::size_t count, ReceiveCompletion completion) {
     partial_.clear();
     partial_.reserve(count);
     receiveCompletion_ = std::move(completion);
-    schedulePump();  // never complete inside receive(): the caller may be in a completion
+    schedule();  // never complete inside receive(): the caller may be in a completion
 }
 
-void QtConnection::schedulePump() {
-    if (pumpScheduled_ || !socket_) return;
-    pumpScheduled_ = true;
+void QtConnection::schedule() {
+    if (scheduled_ || !socket_ || cancelled_) return;
+    scheduled_ = true;
     std::weak_ptr<QtConnection> weak = weak_from_this();
     QMetaObject::invokeMethod(socket_.data(), [weak] {
         if (auto self = weak.lock()) {
-            self->pumpScheduled_ = false;
-            self->pump();
+            self->scheduled_ = false;
+            self->service();
         }
     }, Qt::QueuedConnection);
 }
 
+void QtConnection::service() {
+    auto keep = shared_from_this();
+    while (!states_.empty() && !cancelled_) {
+        auto [state, error] = states_.front();
+        states_.pop_front();
+        if (stateHandler_) stateHandler_(state, error);
+    }
+    while (!sends_.empty() && sends_.front().end <= written_ && !cancelled_) {
+        auto completion = std::move(sends_.front().completion);
+        sends_.pop_front();
+        completion(std::nullopt);
+    }
+    pump();
+}
+
 void QtConnection::pump() {
     if (!receiveCompletion_ || cancelled_ || !socket_ || !encrypted_) return;
-    auto keep = shared_from_this();
     const qint64 missing = static_cast<qint64>(wanted_ - partial_.size());
     const qint64 take = std::min(missing, socket_->bytesAvailable());
     if (take > 0) {
@@ -149,12 +135,11 @@ void QtConnection::finishReceive(std::optional<NetworkError> error) {
 void QtConnection::send(Bytes bytes, SendCompletion completion) {
     if (cancelled_ || !socket_) return;
     const qint64 size = static_cast<qint64>(bytes.size());
-    const qint64 accepted = socket_->write(reinterpret_cast<const char*>(bytes.data()), size);
-    if (accepted != size) {
-        std::weak_ptr<QtConnection> weak = weak_from_this();
+    if (socket_->write(reinterpret_cast<const char*>(bytes.data()), size) != size) {
         NetworkError error{NetworkError::Kind::other, socket_->errorString().toStdString()};
+        std::weak_ptr<QtConnection> weak = weak_from_this();
         QMetaObject::invokeMethod(socket_.data(), [weak, completion = std::move(completion), error] {
-            if (weak.lock()) completion(error);
+            if (auto self = weak.lock(); self && !self->cancelled_) completion(error);
         }, Qt::QueuedConnection);
         return;
     }
@@ -162,28 +147,18 @@ void QtConnection::send(Bytes bytes, SendCompletion completion) {
     sends_.push_back({queued_, std::move(completion)});
 }
 
-void QtConnection::written(qint64 count) {
-    auto keep = shared_from_this();
-    written_ += count;
-    while (!sends_.empty() && sends_.front().end <= written_ && !cancelled_) {
-        auto completion = std::move(sends_.front().completion);
-        sends_.pop_front();
-        completion(std::nullopt);
-    }
-}
-
 void QtConnection::cancel() {
     if (cancelled_) return;
     cancelled_ = true;
     receiveCompletion_ = nullptr;
     sends_.clear();
-    if (socket_) abortSoon(socket_.data(), false);
-    std::weak_ptr<QtConnection> weak = weak_from_this();
+    states_.clear();
     if (!socket_) return;
+    socket_->disconnect();
+    socket_->abort();
+    std::weak_ptr<QtConnection> weak = weak_from_this();
     QMetaObject::invokeMethod(socket_.data(), [weak] {
-        if (auto self = weak.lock()) {
-            if (self->stateHandler_) self->stateHandler_(State::cancelled, std::nullopt);
-        }
+        if (auto self = weak.lock(); self && self->stateHandler_) self->stateHandler_(State::cancelled, std::nullopt);
     }, Qt::QueuedConnection);
 }
 

@@ -23,11 +23,13 @@ public:
 private:
     explicit QtConnection(QSslSocket* socket) : socket_(socket) {}
     void wire();
+    // Socket signals only record what happened and schedule service(); completions and state
+    // reports run from there, outside QSslSocket's own code, so that an owner may cancel (abort)
+    // the socket from any of them.
+    void schedule();
+    void service();
     void pump();
-    void schedulePump();
-    void written(qint64 count);
     void failed(QAbstractSocket::SocketError error);
-    void report(State state, std::optional<NetworkError> error);
     void finishReceive(std::optional<NetworkError> error);
 
     struct PendingSend {
@@ -46,7 +48,8 @@ private:
     qint64 written_ = 0;
     bool encrypted_ = false;
     bool cancelled_ = false;
-    bool pumpScheduled_ = false;
+    bool scheduled_ = false;
+    std::deque<std::pair<State, std::optional<NetworkError>>> states_;
 };
 
 }  // namespace tidewell
