@@ -10,23 +10,24 @@
 namespace {
 
 std::atomic<std::uint64_t> all{0};
-std::atomic<std::uint64_t> onCaptureQueue{0};
+std::atomic<std::uint64_t> onFramePath{0};
 
-// 0: not known yet, 1: the capture queue. Other threads look again each time, since a thread
-// gets its name only after it started.
+// 0: not known yet, 1: a frame-path thread (the capture queue "tidewell.capture" or the encode
+// worker "tidewell.encode"). Other threads look again each time: a thread gets its name only
+// after it started.
 thread_local int kind = 0;
 
-bool isCaptureQueue() {
+bool isFramePath() {
     if (kind == 1) return true;
     char name[16] = {};
     pthread_getname_np(pthread_self(), name, sizeof name);
-    if (std::strcmp(name, "tidewell.captur") == 0) kind = 1;
+    if (std::strncmp(name, "tidewell.", 9) == 0) kind = 1;
     return kind == 1;
 }
 
 void* allocate(std::size_t size) {
     all.fetch_add(1, std::memory_order_relaxed);
-    if (isCaptureQueue()) onCaptureQueue.fetch_add(1, std::memory_order_relaxed);
+    if (isFramePath()) onFramePath.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
@@ -41,5 +42,5 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace tidewell::bench {
-Allocations allocations() { return {all.load(), onCaptureQueue.load()}; }
+Allocations allocations() { return {all.load(), onFramePath.load()}; }
 }  // namespace tidewell::bench

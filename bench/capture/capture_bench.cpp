@@ -47,7 +47,7 @@ void report(benchmark::State& state, const Measured& ours, const Measured& their
     state.counters["latency_p95_ms"] = ours.latencyP95 * 1e3;
     state.counters["latency_p99_ms"] = ours.latencyP99 * 1e3;
     state.counters["allocs_per_frame"] = ours.allocationsPerFrame;
-    state.counters["capture_queue_allocs_per_frame"] = ours.captureQueueAllocationsPerFrame;
+    state.counters["frame_path_allocs_per_frame"] = ours.framePathAllocationsPerFrame;
 }
 
 // Args: screen width, height, quality (0 economy, 1 balanced, 2 sharp), moving (1) or still (0).
@@ -174,7 +174,7 @@ void FramePath(benchmark::State& state) {
         const long frames = complete - complete0;
         state.counters["complete_frames"] = double(frames);
         state.counters["samples"] = double(ticks - ticks0);
-        state.counters["allocs_per_frame"] = frames ? double(a1.captureQueue - a0.captureQueue) / double(frames) : -1;
+        state.counters["allocs_per_frame"] = frames ? double(a1.framePath - a0.framePath) / double(frames) : -1;
         state.SetIterationTime(3);
     }
     stream->stop();

@@ -80,11 +80,14 @@ void animate(const std::string& display, int width, int height, bool moving) {
 
 }  // namespace
 
-PrivateDisplay::PrivateDisplay(int width, int height) : width_(width), height_(height) {
+namespace {
+
+// Starts Xvfb on a display it picks itself; -1 when it did not come up.
+pid_t startServer(int width, int height, std::string& name) {
     int pipeFds[2];
-    if (pipe(pipeFds) != 0) throw std::runtime_error("pipe");
-    server_ = fork();
-    if (server_ == 0) {
+    if (pipe(pipeFds) != 0) return -1;
+    const pid_t server = fork();
+    if (server == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         dup2(pipeFds[1], 3);
         const int quiet = open("/dev/null", O_WRONLY);
@@ -99,8 +102,24 @@ PrivateDisplay::PrivateDisplay(int width, int height) : width_(width), height_(h
     char buffer[32] = {};
     const ssize_t n = read(pipeFds[0], buffer, sizeof buffer - 1);
     close(pipeFds[0]);
-    if (n <= 0) throw std::runtime_error("Xvfb did not start");
-    name_ = ":" + std::to_string(std::atoi(buffer));
+    name = n > 0 ? ":" + std::to_string(std::atoi(buffer)) : std::string();
+    // Servers of other test runs start at the same time and can collide on a display number:
+    // keep this one only if it still runs and answers.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    xcb_connection_t* c = name.empty() ? nullptr : xcb_connect(name.c_str(), nullptr);
+    const bool up = c && !xcb_connection_has_error(c) && waitpid(server, nullptr, WNOHANG) == 0;
+    if (c) xcb_disconnect(c);
+    if (up) return server;
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    return -1;
+}
+
+}  // namespace
+
+PrivateDisplay::PrivateDisplay(int width, int height) : width_(width), height_(height) {
+    for (int attempt = 0; attempt < 5 && server_ < 0; ++attempt) server_ = startServer(width, height, name_);
+    if (server_ < 0) throw std::runtime_error("Xvfb did not start");
 }
 
 PrivateDisplay::~PrivateDisplay() {

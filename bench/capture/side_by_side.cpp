@@ -133,7 +133,7 @@ Measured runOurs(const std::string& display, Quality quality, const std::string&
         m.cpuSeconds = cpu1 - cpu0;
         if (m.frames > 0) {
             m.allocationsPerFrame = double(a1.all - a0.all) / double(m.frames);
-            m.captureQueueAllocationsPerFrame = double(a1.captureQueue - a0.captureQueue) / double(m.frames);
+            m.framePathAllocationsPerFrame = double(a1.framePath - a0.framePath) / double(m.frames);
         }
     }
     m.latencyP50 = percentile(latencies, 0.50);

@@ -13,7 +13,7 @@ struct Measured {
     double cpuSeconds = 0;
     double latencyP50 = 0, latencyP95 = 0, latencyP99 = 0;  // seconds
     double allocationsPerFrame = 0;
-    double captureQueueAllocationsPerFrame = 0;
+    double framePathAllocationsPerFrame = 0;
     double fps() const { return seconds > 0 ? double(frames) / seconds : 0; }
     double cpuPerFrame() const { return frames > 0 ? cpuSeconds / double(frames) : 0; }
 };
