@@ -6,7 +6,7 @@
 
 namespace tidewell {
 
-ThreadEncodeWorker::ThreadEncodeWorker(Job job) : job_(std::move(job)), ring_(4) {
+ThreadEncodeWorker::ThreadEncodeWorker(Job job) : job_(std::move(job)) {
     thread_ = std::thread([this] { run(); });
 }
 
@@ -22,14 +22,7 @@ ThreadEncodeWorker::~ThreadEncodeWorker() {
 void ThreadEncodeWorker::submit(std::shared_ptr<const Picture> picture, Loop::Seconds time) {
     {
         std::lock_guard lock(mutex_);
-        if (count_ == ring_.size()) {
-            std::vector<Item> bigger(ring_.size() * 2);
-            for (std::size_t i = 0; i < count_; ++i) bigger[i] = std::move(ring_[(head_ + i) % ring_.size()]);
-            ring_.swap(bigger);
-            head_ = 0;
-        }
-        ring_[(head_ + count_) % ring_.size()] = Item{std::move(picture), time};
-        ++count_;
+        waiting_.push(Item{std::move(picture), time});
     }
     wake_.notify_one();
 }
@@ -40,11 +33,9 @@ void ThreadEncodeWorker::run() {
 #endif
     std::unique_lock lock(mutex_);
     for (;;) {
-        wake_.wait(lock, [&] { return quit_ || count_ > 0; });
+        wake_.wait(lock, [&] { return quit_ || !waiting_.empty(); });
         if (quit_) return;
-        Item item = std::move(ring_[head_]);
-        head_ = (head_ + 1) % ring_.size();
-        --count_;
+        Item item = waiting_.pop();
         lock.unlock();
         job_(item.picture, item.time);
         item.picture.reset();  // back to the stream's pool before waiting again

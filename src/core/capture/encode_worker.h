@@ -1,7 +1,6 @@
 #pragma once
 // Where H.264 encoding runs: its own thread ("tidewell.encode"), so the capture queue reads
-// the next screen while x264 works on the last one. Jobs wait in a ring that only grows, so
-// steady submitting allocates nothing.
+// the next screen while x264 works on the last one. Steady submitting allocates nothing.
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -9,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "capture/growing_ring.h"
 #include "platform/loop.h"
 #include "platform/picture.h"
 
@@ -41,9 +41,7 @@ private:
     Job job_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::vector<Item> ring_;
-    std::size_t head_ = 0;
-    std::size_t count_ = 0;
+    GrowingRing<Item> waiting_{4};
     bool quit_ = false;
     std::thread thread_;
 };

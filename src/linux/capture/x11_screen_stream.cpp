@@ -37,9 +37,9 @@ X11ScreenStream::X11ScreenStream(const std::string& displayName, const StreamSet
 
     attachSharedMemory();
     watchChanges();
-    // queueDepth pictures may wait for the encoder, one more for the newest waiting sample and
-    // one being filled.
-    for (int i = 0; i < std::max(1, settings_.queueDepth) + 2; ++i)
+    // queueDepth pictures in all: while the consumer holds every one of them, screens are not
+    // read (they would only wait and grow old).
+    for (int i = 0; i < std::max(2, settings_.queueDepth); ++i)
         pool_.push_back(std::make_shared<Picture>(settings_.layout, settings_.width, settings_.height));
     if (settings_.layout == PixelLayout::i420 && (settings_.width != s.width || settings_.height != s.height))
         scratch_.resize(static_cast<std::size_t>(settings_.width) * 4 * static_cast<std::size_t>(settings_.height));
