@@ -28,7 +28,7 @@ test: test-release test-asan
 
 fuzz: deps
 	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS)
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	bash scripts/run-fuzzers.sh $(FUZZ_SECONDS)
 
 bench: build
