@@ -1,5 +1,6 @@
 #include "headless/host_assembly.h"
 
+#include <QClipboard>
 #include <QGuiApplication>
 
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include "vault/vault.h"
 #include "video/turbojpeg_writer.h"
 #include "video/x264_compressor.h"
+#include "wiring/input_parts.h"
 #include "wiring/link_file_parts.h"
 #include "wiring/media_parts.h"
 
@@ -33,9 +35,20 @@ HostAssembly::HostAssembly(QObject* context, bool localTest, std::optional<std::
     : loop_(context) {
     if (x11Display()) {
         displays_ = std::make_shared<X11Displays>();
-        desktop_ = std::make_unique<X11Desktop>(displays_);
+        linuxInput_ = LinuxInput::open(loop_, *displays_, [] () -> std::optional<std::string> {
+            const QString text = QGuiApplication::clipboard()->text();
+            if (text.isNull()) return std::nullopt;
+            return text.toStdString();
+        });
+    }
+    if (linuxInput_) {
+        desktop_ = std::make_unique<DesktopPart>(linuxInput_->input(), *displays_);
+        launcher_ = std::make_unique<LauncherPart>(linuxInput_->applications());
+        input_ = std::make_shared<InputPart>(linuxInput_->input());
     } else {
         desktop_ = std::make_unique<AbsentDesktop>();
+        launcher_ = std::make_unique<AbsentLauncher>();
+        input_ = std::make_shared<AbsentInput>();
     }
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         clipboard_ = std::make_unique<QtClipboard>();
@@ -90,13 +103,13 @@ SharingParts HostAssembly::parts() {
         .clipboard = *clipboard_,
         .inhibitor = inhibitor_,
         .urls = browser_,
-        .applications = applications_,
+        .applications = *launcher_,
         .makeCapture = captureRuns(),
         .receiveFile = [](const std::string& name, std::int64_t size, const Uuid& id)
             -> std::shared_ptr<IncomingFile> {
             return std::make_shared<ReceivedFile>(name, size, id, receivingFolder());
         },
-        .input = std::make_shared<AbsentInput>(),
+        .input = input_,
         .player = std::make_shared<AbsentSound>(),
         .intercom = std::make_shared<AbsentIntercom>(),
         .hostName = networkHostName(),

@@ -1,8 +1,8 @@
 #pragma once
 // Every piece the controller drives on this machine, owned in one place for the life of the
 // terminal host (and of the desktop application): the Qt loop and network, the secret store,
-// links, file receiving, the session seams, the X displays and their capture, and stand-ins for
-// what is not wired yet (absent_parts.h).
+// links, file receiving, the session seams, the X displays with their capture and the input
+// injector, and stand-ins where there is no X display or a piece is not wired yet (absent_parts.h).
 #include <QObject>
 
 #include <memory>
@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "headless/absent_parts.h"
-#include "headless/x11_desktop.h"
+#include "capture/x11_displays.h"
+#include "headless/linux_input.h"
 #include "loop/qt_loop.h"
 #include "net/qt_network.h"
 #include "platform/secret_store.h"
@@ -42,12 +43,14 @@ private:
     QtNetwork network_;
     std::unique_ptr<SecretStore> store_;  // none: in memory
     std::vector<Endpoint> memory_;
+    std::shared_ptr<X11Displays> displays_;  // none without an X display
+    std::unique_ptr<LinuxInput> linuxInput_;  // none without an X display
     std::unique_ptr<DesktopState> desktop_;
+    std::unique_ptr<AppLauncher> launcher_;
+    std::shared_ptr<InputControl> input_;
     std::unique_ptr<Clipboard> clipboard_;
     LogindInhibitor inhibitor_;
     XdgUrlOpener browser_;
-    AbsentLauncher applications_;
-    std::shared_ptr<X11Displays> displays_;  // none without an X display
 };
 
 }  // namespace tidewell
