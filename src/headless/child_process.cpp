@@ -7,7 +7,9 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
@@ -96,10 +98,17 @@ void ChildProcess::end() {
     }
 }
 
-bool runToCompletion(const std::string& program, const std::vector<std::string>& arguments,
-                     double seconds) {
-    ChildProcess child(program, arguments);
-    return child.wait(seconds) == 0;
+bool onPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string folder = folders.substr(start, end - start);
+        if (!folder.empty() && ::access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
 }
+
 
 }  // namespace tidewell

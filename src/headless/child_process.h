@@ -32,8 +32,8 @@ private:
     pid_t pid_ = -1;
 };
 
-// Runs a program to completion (at most `seconds`); true when it exited with status 0.
-bool runToCompletion(const std::string& program, const std::vector<std::string>& arguments,
-                     double seconds);
+// True when `program` is an executable file in one of the folders of PATH.
+bool onPath(const std::string& program);
+
 
 }  // namespace tidewell

@@ -1,5 +1,6 @@
 #pragma once
-// A private X desktop for a machine without one: Xvfb with a random access cookie, and openbox
+// A private X desktop for a machine without one: Xvfb on a display it picks, with a random access
+// cookie, and openbox
 // so windows behave. Both end when this object goes (or when the host dies).
 #include <filesystem>
 #include <optional>

@@ -23,7 +23,7 @@ TEST(VirtualDisplayEndToEnd, WithoutADisplayTheHostSaysHowToGetOne) {
 }
 
 TEST(VirtualDisplayEndToEnd, SharesAPrivateDesktopAndEndsItOnExit) {
-    if (!installed("Xvfb") || !installed("xauth")) GTEST_SKIP() << "Xvfb and xauth are not installed";
+    if (!installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     testing::TempFolder home;
     Host host({"--virtual-display", "--route", "127.0.0.1", "--secrets", (home.path() / "secrets").string()},
               home.path(), {{"DISPLAY", ""}});
