@@ -110,5 +110,4 @@ bool onPath(const std::string& program) {
     return false;
 }
 
-
 }  // namespace tidewell

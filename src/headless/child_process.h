@@ -35,5 +35,4 @@ private:
 // True when `program` is an executable file in one of the folders of PATH.
 bool onPath(const std::string& program);
 
-
 }  // namespace tidewell

@@ -1,7 +1,6 @@
 #pragma once
 // A private X desktop for a machine without one: Xvfb on a display it picks, with a random access
-// cookie, and openbox
-// so windows behave. Both end when this object goes (or when the host dies).
+// cookie, and openbox so windows behave. Both end when this object goes (or when the host dies).
 #include <filesystem>
 #include <optional>
 #include <string>
