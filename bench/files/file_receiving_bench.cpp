@@ -98,9 +98,13 @@ void ReceiveFile(benchmark::State& state) {
         awaitReceived(*link, 0, std::chrono::seconds(10));
         const double before = peakKiB(host.pid());
 
+        // Every chunk carries the same bytes, so the device encodes its packet once: the device
+        // side then costs about what the raw sender costs (encryption only), and the figure is
+        // the host's.
+        const Bytes wire = Packet(Message(msg::chunk{id, piece})).bytes();
         const auto start = Clock::now();
         for (std::size_t sent = 0; sent < size; sent += chunkSize) {
-            link->send(Packet(Message(msg::chunk{id, piece})));
+            link->sendRaw(wire);
             drainReplies(*link);
         }
         awaitReceived(*link, static_cast<std::int64_t>(size), std::chrono::seconds(300));

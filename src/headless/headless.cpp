@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -56,7 +57,16 @@ void drain(double seconds) {
 
 }  // namespace
 
+// Received chunks and packet bodies are a few hundred kilobytes each, allocated and freed for
+// every packet. glibc would hand each one back to the kernel and fault fresh zeroed pages in for
+// the next; keeping up to a few such buffers in the heap costs a few megabytes, once.
+void keepPacketBuffers() {
+    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 16 << 20);
+}
+
 int runHeadless(int argc, char** argv) {
+    keepPacketBuffers();
     std::vector<std::string> arguments(argv + 1, argv + argc);
     const ParsedOptions parsed = parseHeadlessOptions(arguments);
     const std::string program = argc > 0 ? argv[0] : "tidewell-host";
