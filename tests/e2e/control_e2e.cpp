@@ -1,8 +1,8 @@
-// Remote control through the terminal host on the test desktop's X server: the clipboard text
-// and the application list a device asks for, and the switch that keeps the clipboard closed.
+// Remote control through the terminal host on a private X server: the clipboard text and the
+// application list a device asks for, and the switch that keeps the clipboard closed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <unistd.h>
 
 #include "e2e/session.h"
 #include "files/temp_folder.h"
@@ -12,11 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool present(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value && std::string(value) == "1";
-}
-
 class ControlEndToEnd : public ::testing::Test {
 protected:
     // A host in loopback test mode with these switches, and a session of a paired device.
@@ -25,6 +20,7 @@ protected:
         arguments.insert(arguments.end(), switches.begin(), switches.end());
         host = std::make_unique<Host>(arguments, home.path(),
                                       std::map<std::string, std::string>{
+                                          {"DISPLAY", x.display()},
                                           {"XDG_DATA_HOME", (home.path() / ".local" / "share").string()}});
         const auto code = host->nextCode();
         ASSERT_TRUE(code) << host->process().transcript();
@@ -38,17 +34,18 @@ protected:
     }
 
     void SetUp() override {
-        if (!present("TIDEWELL_TEST_X11"))
-            GTEST_SKIP() << "needs the test desktop's X server (scripts/with-test-env.sh)";
+        if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
+        ASSERT_FALSE(x.display().empty()) << "the private X server did not start";
     }
 
+    PrivateX x;
     testing::TempFolder home;
     std::unique_ptr<Host> host;
     std::unique_ptr<Process> session;
 };
 
 TEST_F(ControlEndToEnd, CopyTextAnswersTheClipboardOnlyWhenAllowed) {
-    Process owner("/usr/bin/xclip", {"-quiet", "-selection", "clipboard"});
+    Process owner("/usr/bin/xclip", {"-quiet", "-selection", "clipboard", "-display", x.display()});
     ASSERT_TRUE(owner.write("Tidewell clipboard ✓ 42"));
     owner.closeInput();
     ASSERT_TRUE(owner.waitFor(contains("Waiting for selection requests"), std::chrono::seconds(10)))

@@ -2,7 +2,6 @@
 // devices in the Secret Service. A pairing must survive a restart of the host.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 
 #include "e2e/session.h"
 #include "files/temp_folder.h"
@@ -12,13 +11,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool present(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value && std::string(value) == "1";
-}
-
 TEST(KeyringEndToEnd, APairingSurvivesARestartOfTheHost) {
-    if (!present("TIDEWELL_TEST_X11") || !present("TIDEWELL_TEST_KEYRING"))
+    if (!serviceRuns("TIDEWELL_TEST_X11") || !serviceRuns("TIDEWELL_TEST_KEYRING"))
         GTEST_SKIP() << "needs the test desktop's X server and unlocked keyring (scripts/with-test-env.sh)";
     testing::TempFolder home;
     const fs::path record = home.path() / "pad.json";

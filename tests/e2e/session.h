@@ -3,6 +3,7 @@
 // (approving on the host's standard input), connect.
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -62,6 +63,31 @@ inline Match deviceLine(const std::string& name) {
         return line.starts_with(prefix) && line.ends_with(")") && line.size() > prefix.size() + 1;
     };
 }
+
+// True when the test desktop says a service of its runs (TIDEWELL_TEST_<NAME>=1).
+inline bool serviceRuns(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && std::string(value) == "1";
+}
+
+// A private X server for one test, so that nothing else on the test desktop (another test that
+// takes the clipboard, say) can change what the test sees.
+class PrivateX {
+public:
+    PrivateX() : server_("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0",
+                                           "1280x800x24"}) {
+        const auto number = server_.waitFor([](const std::string& line) {
+            return !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
+        }, std::chrono::seconds(15));
+        if (number) display_ = ":" + *number;
+    }
+    // Empty when the server did not start.
+    const std::string& display() const { return display_; }
+
+private:
+    Process server_;
+    std::string display_;
+};
 
 inline unsigned modeOf(const std::filesystem::path& file) {
     struct stat info {};
