@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes/fake_displays.h"
+#include "fakes/fake_encode_worker.h"
 #include "fakes/fake_h264_compressor.h"
 #include "fakes/fake_jpeg_writer.h"
 #include "fakes/fake_loop.h"
@@ -34,6 +38,7 @@ public:
         services.screens = screens;
         services.compressors = testing::fakeCompressors(h264);
         services.jpegWriters = testing::fakeJpegWriters(jpegs);
+        services.makeEncodeWorker = testing::inlineEncodeWorker;
         services.makeQueue = [this] {
             auto queue = std::make_unique<FakeTaskQueue>();
             this->queue = queue.get();
@@ -297,6 +302,56 @@ TEST_F(CaptureTest, NothingIsDeliveredAfterTheCaptureIsGone) {
     capture.reset();
     loop.drain();
     EXPECT_TRUE(frames.empty());
+}
+
+}  // namespace
+}  // namespace tidewell
+
+#include "fakes/thread_loop.h"
+
+namespace tidewell {
+namespace {
+
+// The real capture queue and encode worker threads, with fakes around them.
+TEST(CaptureThreads, FramesArriveInOrderThroughTheRealQueueAndWorker) {
+    testing::ThreadLoop loop;
+    auto displays = std::make_shared<testing::FakeDisplays>();
+    auto screens = std::make_shared<testing::FakeScreenSource>();
+    auto h264 = std::make_shared<testing::FakeH264Log>();
+    CaptureServices services;
+    services.loop = &loop;
+    services.displays = displays;
+    services.screens = screens;
+    services.compressors = testing::fakeCompressors(h264);
+    services.jpegWriters = testing::fakeJpegWriters(std::make_shared<testing::FakeJpegLog>());
+    auto capture = Capture::create(services);
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::uint8_t> shades;
+    capture->frame = [&](Bytes bytes) {
+        std::lock_guard lock(m);
+        shades.push_back(bytes.back());  // the fake compressor's unit ends with the picture's shade
+        cv.notify_all();
+    };
+    loop.run([&] { capture->start(1, Quality::balanced, false, true); });
+    std::unique_lock lock(m);
+    // Bounds only for a broken run; the test never waits on timing otherwise.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (screens->opened == 0 && std::chrono::steady_clock::now() < deadline) {
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        lock.lock();
+    }
+    ASSERT_EQ(screens->opened, 1);
+    for (std::uint8_t shade : {1, 2, 3}) screens->last().deliver(testing::completeSample(1600, 900, shade));
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return shades.size() == 3; }));
+    EXPECT_EQ(shades, (std::vector<std::uint8_t>{1, 2, 3}));
+    lock.unlock();
+    // More work in flight while the capture goes away: must end cleanly.
+    capture->acknowledge();
+    screens->last().deliver(testing::completeSample(1600, 900, 4));
+    loop.run([&] { capture->stop(); });
+    capture.reset();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // A screen source that records each stream it opened and lets the test deliver samples, audio
 // and an end on the stream's queue. `failure` non-empty makes open() throw ScreenError.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -48,12 +49,14 @@ class FakeScreenSource : public ScreenSource {
 public:
     std::string failure;
     std::vector<std::shared_ptr<FakeScreenStream>> streams;  // every stream opened
+    std::atomic<int> opened{0};  // for tests on real threads: read this before `streams`
 
     std::unique_ptr<ScreenStream> open(const StreamSettings& settings, TaskQueue& queue,
                                        StreamHandlers handlers) override {
         if (!failure.empty()) throw ScreenError(failure);
         auto stream = std::make_shared<FakeScreenStream>(settings, queue, std::move(handlers));
         streams.push_back(stream);
+        ++opened;
         return std::make_unique<Handle>(stream);
     }
 

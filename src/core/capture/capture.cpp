@@ -28,9 +28,16 @@ Capture::Capture(Private, CaptureServices services) : services_(std::move(servic
     queue_ = services_.makeQueue ? services_.makeQueue() : std::make_unique<WorkerQueue>("tidewell.capture");
 }
 
+// The queue's work hands pictures to the encode worker, whose failures post back onto the queue:
+// close that way back first, then stop the queue, then the worker.
 Capture::~Capture() {
     stop();
+    {
+        std::lock_guard lock(backMutex_);
+        backOpen_ = false;
+    }
     queue_.reset();
+    encodeWorker_.reset();
 }
 
 void Capture::start(std::uint32_t display, Quality quality, bool sound, bool useVideo) {
@@ -71,7 +78,13 @@ void Capture::begin(std::uint32_t display, Quality quality, bool sound, bool use
     if (size.width <= 0 || size.height <= 0) return;
 
     if (useVideo) encoder_ = Encoder::create(size.width, size.height, quality, services_.compressors);
-    videoSeen_ = encoder_ != nullptr;
+    if (encoder_) {
+        if (services_.jpegWriters) workerJpeg_ = services_.jpegWriters();
+        auto job = [this](const std::shared_ptr<const Picture>& picture, Loop::Seconds time) { compress(picture, time); };
+        encodeWorker_ = services_.makeEncodeWorker ? services_.makeEncodeWorker(job)
+                                                   : std::make_unique<ThreadEncodeWorker>(job);
+    }
+    video_ = encoder_ != nullptr;
     if (services_.jpegWriters) jpegWriter_ = services_.jpegWriters();
 
     StreamSettings settings;
@@ -120,16 +133,34 @@ void Capture::screenSample(const ScreenSample& sample) {
 void Capture::encode(std::shared_ptr<const Picture> picture, Loop::Seconds time) {
     ++outstanding_;
     published();
-    if (encoder_) {
-        if (auto bytes = encoder_->encode(*picture, time)) {
+    if (encodeWorker_) {
+        encodeWorker_->submit(std::move(picture), time);
+        return;
+    }
+    jpeg(*picture);
+}
+
+// On the encode worker. A frame goes out as H.264 only while no frame has failed: after a gap
+// the device's decoder would lack the reference of every later P-frame. Once video is off the
+// worker turns the pictures still coming to it into JPEG itself, so frames keep their order.
+void Capture::compress(const std::shared_ptr<const Picture>& picture, Loop::Seconds time) {
+    if (stopped_) return;
+    if (video_) {
+        auto bytes = encoder_->encode(*picture, time);
+        if (bytes && video_) {
             deliver(std::move(*bytes));
             return;
         }
-        // No frame from the encoder: JPEG for this image and the rest of the run.
-        encoder_.reset();
-        videoSeen_ = false;
+        video_ = false;  // no frame: JPEG for this image and the rest of the run
     }
-    jpeg(*picture);
+    std::optional<Bytes> bytes;
+    if (workerJpeg_) bytes = workerJpeg_->write(*picture, jpegQuality(quality_));
+    if (bytes) {
+        deliver(std::move(*bytes));
+        return;
+    }
+    std::lock_guard lock(backMutex_);
+    if (backOpen_) queue_->post([this] { acknowledged(); });  // nothing was sent
 }
 
 void Capture::jpeg(const Picture& picture) {

@@ -1,0 +1,30 @@
+#pragma once
+// A private Xvfb of a chosen size for one benchmark, and a child process that keeps its screen
+// moving (the whole picture scrolls sideways at 60 Hz, like a page being scrolled).
+#include <sys/types.h>
+
+#include <string>
+
+namespace tidewell::bench {
+
+class PrivateDisplay {
+public:
+    PrivateDisplay(int width, int height);  // throws std::runtime_error when Xvfb does not start
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+    const std::string& name() const { return name_; }
+
+    // Shows a still desktop-like picture; with `moving`, scrolls it until stopAnimation().
+    void show(bool moving);
+    void stopAnimation();
+
+private:
+    pid_t server_ = -1;
+    pid_t animator_ = -1;
+    std::string name_;
+    int width_;
+    int height_;
+};
+
+}  // namespace tidewell::bench
