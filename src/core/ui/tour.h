@@ -44,7 +44,10 @@ enum class GrantPress { openSettings, askSystem };
 struct HostTour {
     enum class Page { welcome = 1, permissions = 2, pairing = 3 };
 
-    Page page = Page::welcome;
+    explicit HostTour(Page start = Page::welcome, std::optional<HostGrant> asked = std::nullopt)
+        : page(start), requested(asked) {}
+
+    Page page;
     std::optional<HostGrant> requested;   // the permission last asked for from this sheet
 
     static TourStep step(Page page);
