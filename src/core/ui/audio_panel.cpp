@@ -36,8 +36,10 @@ std::vector<InputChoice> virtualInputChoices(const LoopbackDevices& devices) {
 
 bool virtualInputEnabled(const SharingState& state) { return !state.talk.id; }
 
-std::uint32_t micDeviceAfterRefresh(std::uint32_t current, const LoopbackDevices& devices) {
-    return devices.contains(current) ? current : 0;
+std::optional<std::uint32_t> micDeviceAfterRefresh(std::uint32_t current,
+                                                  const LoopbackDevices& devices) {
+    if (devices.contains(current)) return std::nullopt;
+    return 0;
 }
 
 }  // namespace tidewell::ui

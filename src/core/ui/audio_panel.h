@@ -2,6 +2,7 @@
 // The audio panel: Mac audio, the intercom area and the virtual input picker.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,8 @@ using LoopbackDevices = std::map<std::uint32_t, std::string>;
 std::vector<InputChoice> virtualInputChoices(const LoopbackDevices& devices);
 bool virtualInputEnabled(const SharingState& state);
 
-// The microphone device after "Refresh audio devices": kept when still present, else 0.
-std::uint32_t micDeviceAfterRefresh(std::uint32_t current, const LoopbackDevices& devices);
+// After "Refresh audio devices": 0 when the chosen device is no longer listed (the controller
+// is then told), nothing when it is still there.
+std::optional<std::uint32_t> micDeviceAfterRefresh(std::uint32_t current, const LoopbackDevices& devices);
 
 }  // namespace tidewell::ui
