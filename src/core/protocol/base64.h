@@ -1,0 +1,25 @@
+#pragma once
+// Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks), strict on input.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "protocol/bytes.h"
+
+namespace tidewell {
+
+std::string base64Encode(std::span<const std::uint8_t> bytes);
+inline std::string base64Encode(std::string_view text) {
+    return base64Encode({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+// Empty unless `text` is canonical Base64: length a multiple of four, only alphabet characters,
+// at most two "=" at the very end, and zero bits in the unused tail of the last group.
+std::optional<Bytes> base64Decode(std::string_view text);
+
+// The same rule, decoding into `out` (resized to fit); false leaves `out` unspecified.
+bool base64DecodeInto(std::string_view text, Bytes& out);
+
+}  // namespace tidewell
