@@ -76,10 +76,11 @@ private:
     void stateChanged(Connection::State state, const std::optional<NetworkError>& error);
     void authorize();
     void writeHandshake(Bytes bytes);
-    void receiveExact(std::size_t count, std::function<void(Bytes)> then,
-                      std::string_view failure);
+    using Continuation = std::function<void(Link&, Bytes)>;
+    void receiveExact(std::size_t count, Continuation then, std::string_view failure);
     void read(std::size_t count, bool header);
     void received(Bytes bytes, bool header);
+    void endOnce(const std::string& reason);
 
     std::shared_ptr<Connection> socket_;
     Endpoint peer_;
@@ -89,7 +90,7 @@ private:
     bool closed_ = false;
     int pending_ = 0;
     std::unique_ptr<Timer> authorisationTimer_;
-    std::unique_ptr<Timer> finishTimer_;
+    bool farewell_ = false;  // finish() owns the connection's cancel from then on
 };
 
 }  // namespace tidewell

@@ -11,6 +11,8 @@
 namespace tidewell {
 
 std::string base64Encode(std::span<const std::uint8_t> bytes);
+// Appends the Base64 text of `bytes` to `out`.
+void base64Append(std::span<const std::uint8_t> bytes, std::string& out);
 inline std::string base64Encode(std::string_view text) {
     return base64Encode({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
