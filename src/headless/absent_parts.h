@@ -66,6 +66,13 @@ public:
     std::unique_ptr<Token> begin(const std::string&) override { return std::make_unique<Token>(); }
 };
 
+class AbsentCapture : public CaptureRun {
+public:
+    void start(std::uint32_t, Quality, bool, bool) override { failed("Screen capture is not available."); }
+    void stop() override {}
+    void acknowledge() override {}
+};
+
 class AbsentBrowser : public UrlOpener {
 public:
     bool open(const std::string&) override { return false; }
