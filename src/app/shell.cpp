@@ -77,8 +77,6 @@ bool Shell::show() {
     connect(main, &QWindow::visibleChanged, this, [this](bool visible) {
         if (visible) windowShown();
     });
-    // Closing the window takes the dashboard off the screen, which ends any intercom.
-    connect(main, &QQuickWindow::closing, this, [this] { model_.stopIntercom(); });
     main->show();
     windowShown();
     return true;

@@ -20,6 +20,9 @@ ApplicationWindow {
     palette.windowText: ink
     palette.buttonText: ink
 
+    // Closing the window takes the dashboard off the screen, which ends any intercom.
+    onClosing: host.stopIntercom()
+
     Dashboard { anchors.fill: parent }
     HostTour { }
 }

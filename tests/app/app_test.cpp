@@ -1,0 +1,196 @@
+#include <QAction>
+#include <QMenu>
+#include <thread>
+
+#include "app_harness.h"
+#include "device/device_link.h"
+
+namespace tidewell::app::testing {
+namespace {
+
+QStringList menuTexts(Shell& shell) {
+    QStringList texts;
+    for (QAction* action : shell.trayMenu()->actions()) texts << action->text();
+    return texts;
+}
+
+using AppStart = AppHarness;
+
+TEST_F(AppStart, FirstLaunchShowsTheWindowAndOpensTheWalkthroughAtWelcome) {
+    EXPECT_EQ(window().title(), "Tidewell Host");
+    EXPECT_EQ(window().width(), 730);
+    EXPECT_EQ(window().height(), 615);
+    EXPECT_EQ(window().minimumSize(), window().maximumSize());   // not resizable
+    ASSERT_TRUE(shell_->tour().isOpen());
+    EXPECT_EQ(shell_->tour().page(), 1);
+    capture("walkthrough-welcome");
+    expectTexts({"Step 1 of 3", "Skip", "Meet Tidewell",
+                 "Use your iPhone or iPad to see and control this Mac on the same Wi-Fi.",
+                 "First, choose what to share. Then scan a code and confirm the connection on this Mac.",
+                 "Sharing stays off until you start it.", "Set up permissions"});
+    // The summary and the back button are not on the first page.
+    expectNotShown({"Set up at least one permission", "Back"});
+}
+
+TEST_F(AppStart, DismissingTheWalkthroughIsRememberedAcrossLaunches) {
+    ASSERT_TRUE(shell_->tour().isOpen());
+    shell_->tour().dismiss();
+    EXPECT_TRUE(settings_->value("hasSeenHostPermissionSetup").toBool());
+    launch();
+    EXPECT_FALSE(shell_->tour().isOpen());
+}
+
+TEST_F(AppStart, WalkthroughPagesShowTheirTextsAndRules) {
+    TourModel& tour = shell_->tour();
+    tour.advance();
+    ASSERT_EQ(tour.page(), 2);
+    capture("walkthrough-permissions");
+    expectTexts({"Step 2 of 3", "Set up later", "Set up permissions", "Screen Recording", "Accessibility",
+                 "Grant access", "See this Mac’s display on your device.",
+                 "Let this Mac accept clicks and typing.", "Keyboard and pointer",
+                 "Set up at least one permission",
+                 "Allow just what you need. Change access later on the dashboard.",
+                 "If macOS asks you to quit and reopen, do that before pairing.", "Back", "Review pairing"});
+    // Nothing is granted under the test X server's stand-ins: the primary button is disabled.
+    auto* primary = findItem(window(), "tourPrimary");
+    ASSERT_NE(primary, nullptr);
+    EXPECT_FALSE(primary->isEnabled());
+
+    // The first press of "Grant access" turns the button into "Open Settings" with its hint.
+    tour.pressGrant(0);
+    settle();
+    expectTexts({"Open Settings",
+                 "Look under Screen & System Audio Recording. If already enabled, quit and reopen the host."});
+
+    tour.show(3);
+    settle();
+    capture("walkthrough-pairing");
+    expectTexts({"Step 3 of 3", "Ready to pair?", "Mac hostname or VPN address",
+                 "Keep this name on Wi-Fi. On a private VPN, enter this Mac’s VPN address.",
+                 "1. Join the same Wi-Fi or private VPN. On your iPhone or iPad, tap Pair a Mac and follow the network check.",
+                 "2. Click Start sharing below. Allow local network access if asked. Scan the code within two minutes.",
+                 "3. Approve a new device only if all six digits match on both screens.",
+                 "Go back to enable access first.", "Start sharing & show code"});
+    // Back from pairing reaches permissions; a new sheet forgets the earlier request.
+    tour.back();
+    settle();
+    EXPECT_EQ(tour.page(), 2);
+    tour.dismiss();
+    tour.show(2);
+    settle();
+    expectNotShown({"Open Settings"});
+}
+
+using Dashboard = AppHarness;
+
+TEST_F(Dashboard, StatusPanelWhileOff) {
+    shell_->tour().dismiss();
+    settle();
+    capture("dashboard-status-off");
+    expectTexts({"Tidewell", "Sharing is off",
+                 "Review permissions before pairing. Choose desktop access, the trackpad or both.",
+                 "Mac hostname or VPN address", "Address for new pairings", "Review permissions",
+                 "This Mac", "Open Tidewell at login", "Display", "Allow switching to other displays",
+                 "Keep Mac awake while sharing", "Screen Recording", "Accessibility", "Set up",
+                 "After granting screen access, quit and reopen Tidewell. The pad can work without video.",
+                 "Remote access", "Keyboard and pointer", "Share clipboard text on request",
+                 "Receive files in Downloads/Tidewell", "Share Mac audio",
+                 "To talk in either direction, open Voice on your paired device and request intercom. No audio driver needed.",
+                 "Paired devices", "No saved devices"});
+    // Accessibility is not granted: "Keyboard and pointer" cannot be switched on.
+    auto* toggle = findItem(window(), "keyboardToggle");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->isEnabled());
+    EXPECT_TRUE(findItem(window(), "replayButton")->isVisible());
+
+    // The primary button opens the walkthrough at its permissions page.
+    shell_->model().primary();
+    EXPECT_TRUE(shell_->tour().isOpen());
+    EXPECT_EQ(shell_->tour().page(), 2);
+}
+
+TEST_F(Dashboard, StartingSharingShowsTheInvitationAndClosesTheWalkthrough) {
+    ASSERT_TRUE(shell_->tour().isOpen());
+    port_->start();
+    ASSERT_TRUE(eventually([&] { return shell_->model().situation() == "invitation"; }));
+    EXPECT_FALSE(shell_->tour().isOpen());
+    EXPECT_TRUE(settings_->value("hasSeenHostPermissionSetup").toBool());
+    capture("dashboard-invitation");
+    expectTexts({"Scan with Tidewell", "Copy pairing code", "Expires in 120s", "Cancel", "Stop sharing"});
+    // While an invitation is shown the route block and the replay button are hidden.
+    expectNotShown({"Address for new pairings"});
+    EXPECT_FALSE(findItem(window(), "replayButton")->isVisible());
+    auto* code = findItem(window(), "qrCode");
+    ASSERT_NE(code, nullptr);
+    EXPECT_TRUE(code->property("hasImage").toBool());
+    EXPECT_EQ(code->width(), 212);
+    EXPECT_EQ(code->height(), 212);
+    EXPECT_TRUE(code->property("text").toString().startsWith("tidewell:2:"));
+
+    shell_->model().copyPairingCode();
+    settle();
+    expectTexts({"Copied on this Mac"});
+    // A new invitation after another panel reads "Copy pairing code" again.
+    shell_->model().cancelInvite();
+    settle();
+    EXPECT_EQ(shell_->model().situation(), "status");
+    expectTexts({"Ready to connect", "Pair another device"});
+    capture("dashboard-status-sharing");
+    shell_->model().pairAnother();
+    ASSERT_TRUE(eventually([&] { return shell_->model().situation() == "invitation"; }));
+    settle();
+    expectTexts({"Copy pairing code"});
+}
+
+TEST_F(Dashboard, APairingRequestReplacesTheInvitation) {
+    shell_->tour().dismiss();
+    port_->start();
+    ASSERT_TRUE(eventually([&] { return sharing_->invite().has_value(); }));
+    const Endpoint invite = *sharing_->invite();
+
+    // A device on another thread: it connects to the invitation and asks to pair.
+    std::unique_ptr<device::DeviceLink> link;
+    std::string failure;
+    std::thread phone([&] {
+        try {
+            link = device::DeviceLink::open({"127.0.0.1", invite.port, invite.pin, invite.key});
+            link->send(Packet(Message(msg::pair{"Ana’s iPhone", "482016"})));
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+    });
+    const bool requested = eventually([&] { return shell_->model().situation() == "request"; });
+    phone.join();
+    ASSERT_TRUE(failure.empty()) << failure;
+    ASSERT_TRUE(requested);
+    capture("dashboard-request");
+    expectTexts({"Pair with Ana’s iPhone?", "482016",
+                 "Check that the numbers match on both devices. An approved device can reconnect whenever sharing is on.",
+                 "Decline", "Approve"});
+    // The device hangs up: the request goes and the invitation panel returns.
+    link.reset();
+    ASSERT_TRUE(eventually([&] { return shell_->model().situation() == "invitation"; }));
+}
+
+TEST_F(Dashboard, TrayMenuFollowsTheState) {
+    EXPECT_EQ(menuTexts(*shell_), (QStringList{"Sharing off", "Open Tidewell", "Review permissions…", "Quit Tidewell"}));
+    EXPECT_FALSE(shell_->trayMenu()->actions().first()->isEnabled());
+    port_->start();
+    ASSERT_TRUE(eventually([&] { return menuTexts(*shell_).first() == "Ready to connect"; }));
+    EXPECT_EQ(menuTexts(*shell_), (QStringList{"Ready to connect", "Open Tidewell", "Stop sharing", "Quit Tidewell"}));
+    // "Stop sharing" from the menu.
+    shell_->chooseStartStop();
+    ASSERT_TRUE(eventually([&] { return menuTexts(*shell_).first() == "Sharing off"; }));
+    EXPECT_FALSE(sharing_->sharing());
+}
+
+TEST_F(Dashboard, MenuOpensTheWalkthroughAtPermissionsWhenNotReady) {
+    shell_->tour().dismiss();
+    shell_->chooseStartStop();
+    EXPECT_TRUE(shell_->tour().isOpen());
+    EXPECT_EQ(shell_->tour().page(), 2);
+    EXPECT_FALSE(sharing_->sharing());
+}
+
+}  // namespace
+}  // namespace tidewell::app::testing
