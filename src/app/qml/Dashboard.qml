@@ -79,11 +79,9 @@ RowLayout {
                 }
             }
 
-            Button {
+            ProminentButton {
                 objectName: "primaryButton"
                 Layout.fillWidth: true
-                implicitHeight: 36
-                highlighted: true
                 text: host.primaryLabel
                 Accessible.name: text
                 onClicked: host.primary()

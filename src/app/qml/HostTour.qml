@@ -69,6 +69,8 @@ Popup {
         ColumnLayout {
             Layout.preferredWidth: 338
             Layout.preferredHeight: tour.rightHeight
+            Layout.minimumHeight: tour.rightHeight
+            Layout.maximumHeight: tour.rightHeight
             Layout.alignment: Qt.AlignTop
             spacing: 16
 
@@ -94,13 +96,14 @@ Popup {
                 Accessible.role: Accessible.Heading
             }
 
-            StackLayout {
+            // Only the current page takes room: hidden items have no size in a layout.
+            ColumnLayout {
                 objectName: "tourPages"
                 Layout.fillWidth: true
-                currentIndex: sheet.page - 1
 
                 ColumnLayout {
                     objectName: "welcomePage"
+                    visible: sheet.page === 1
                     spacing: 12
                     TourText { text: "Use your iPhone or iPad to see and control this Mac on the same Wi-Fi." }
                     TourText { text: "First, choose what to share. Then scan a code and confirm the connection on this Mac." }
@@ -117,6 +120,7 @@ Popup {
 
                 ColumnLayout {
                     objectName: "permissionsPage"
+                    visible: sheet.page === 2
                     spacing: 12
                     TourText { text: "Open System Settings → Privacy & Security. Turn on Tidewell Host for each permission you want. Checks update when you return." }
                     Rectangle {
@@ -172,6 +176,7 @@ Popup {
 
                 ColumnLayout {
                     objectName: "pairingPage"
+                    visible: sheet.page === 3
                     spacing: 10
                     RowLayout {
                         Layout.fillWidth: true
@@ -224,17 +229,15 @@ Popup {
                 Button {
                     visible: tour.showsBack
                     text: "Back"
-                    implicitHeight: 34
+                    implicitHeight: 36
                     Accessible.name: text
                     onClicked: tour.back()
                 }
                 Item { Layout.fillWidth: true }
-                Button {
+                ProminentButton {
                     objectName: "tourPrimary"
                     text: tour.primaryTitle
-                    implicitHeight: 34
-                    highlighted: true
-                    palette.highlight: ink
+                    tint: ink
                     enabled: tour.primaryEnabled
                     Accessible.name: text
                     onClicked: tour.advance()

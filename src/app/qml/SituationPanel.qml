@@ -38,7 +38,7 @@ StackLayout {
         }
         RowLayout {
             Button { text: "Decline"; Accessible.name: text; onClicked: host.decline() }
-            Button { text: "Approve"; highlighted: true; Accessible.name: text; onClicked: host.approve() }
+            ProminentButton { text: "Approve"; onClicked: host.approve() }
         }
     }
 
