@@ -13,11 +13,7 @@
 #include <QTest>
 #include <memory>
 
-#include "app/artwork/artwork_items.h"
-#include "app/qr_image.h"
-#include "app/sharing_port.h"
-#include "app/shell.h"
-#include "headless/host_assembly.h"
+#include "app/host_application.h"
 
 namespace tidewell::app::testing {
 
@@ -39,7 +35,7 @@ inline QApplication& application() {
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
             if (type != QtDebugMsg && type != QtInfoMsg) reported().append(text);
         });
-        registerArtwork(qrImage);
+        registerTypes();
         return created;
     }();
     return *app;
@@ -89,30 +85,16 @@ protected:
         EXPECT_TRUE(reported().isEmpty()) << reported().join("\n").toStdString();
     }
 
-    // Stops sharing and lets closed connections finish going away before their owner does.
-    void close() {
-        if (sharing_) sharing_->stop();
-        for (int i = 0; i < 3; ++i) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-        shell_.reset();
-        port_.reset();
-        sharing_.reset();
-        assembly_.reset();
-    }
+    void close() { host_.reset(); }
 
     // Starts (or restarts) the application with the same settings.
-    void launch() {
-        close();
-        assembly_ = std::make_unique<HostAssembly>(&application(), true, std::nullopt);
-        SharingParts parts = assembly_->parts();
-        DesktopState& desktop = parts.desktop;
-        Applications& applications = parts.applications;
-        const std::string extra = parts.extraDisplayApp;
-        sharing_ = Sharing::create(std::move(parts), assembly_->read(), assembly_->write(), true);
-        port_ = std::make_unique<SharingPort>(sharing_, desktop, applications, extra, nullptr);
-        shell_ = std::make_unique<Shell>(*port_, *settings_, false, "/usr/bin/true");
+    void launch(bool reduceMotion = false) {
+        host_.reset();
+        host_ = std::make_unique<HostApplication>(&application(), true, *settings_, reduceMotion,
+                                                  "/usr/bin/true");
+        shell_ = &host_->shell();
+        port_ = &host_->port();
+        sharing_ = &host_->sharing();
         ASSERT_TRUE(shell_->show());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window()));
         settle();
@@ -158,10 +140,10 @@ protected:
 
     QTemporaryDir settingsDir_;
     std::unique_ptr<QSettings> settings_;
-    std::unique_ptr<HostAssembly> assembly_;
-    std::shared_ptr<Sharing> sharing_;
-    std::unique_ptr<SharingPort> port_;
-    std::unique_ptr<Shell> shell_;
+    std::unique_ptr<HostApplication> host_;
+    Shell* shell_ = nullptr;
+    SharingPort* port_ = nullptr;
+    Sharing* sharing_ = nullptr;
 };
 
 }  // namespace tidewell::app::testing

@@ -81,6 +81,24 @@ TEST_F(AppStart, WalkthroughPagesShowTheirTextsAndRules) {
     expectNotShown({"Open Settings"});
 }
 
+TEST_F(AppStart, TheIllustrationAnimatesOnlyInAnActiveWindowWithMotionAllowed) {
+    window().requestActivate();
+    ASSERT_TRUE(eventually([&] { return window().isActive(); }));
+    QQuickItem* scene = findItem(window(), "tourScene");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_TRUE(scene->property("animating").toBool());
+
+    launch(true);   // the desktop asks for reduced motion
+    window().requestActivate();
+    ASSERT_TRUE(eventually([&] { return window().isActive(); }));
+    scene = findItem(window(), "tourScene");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_FALSE(scene->property("animating").toBool());
+    const int drawn = scene->property("frames").toInt();
+    QTest::qWait(300);
+    EXPECT_EQ(scene->property("frames").toInt(), drawn);   // a still frame: nothing redrawn
+}
+
 using Dashboard = AppHarness;
 
 TEST_F(Dashboard, StatusPanelWhileOff) {

@@ -1,0 +1,39 @@
+#include "app/host_application.h"
+
+#include <QCoreApplication>
+#include <QQuickStyle>
+
+#include "app/artwork/artwork_items.h"
+#include "app/qr_image.h"
+
+namespace tidewell::app {
+
+HostApplication::HostApplication(QObject* context, bool localTest, QSettings& settings,
+                                 bool reduceMotion, QString program)
+    : assembly_(context, localTest, std::nullopt) {
+    SharingParts parts = assembly_.parts();
+    DesktopState& desktop = parts.desktop;
+    Applications& applications = parts.applications;
+    const std::string extraDisplayApp = parts.extraDisplayApp;
+    sharing_ = Sharing::create(std::move(parts), assembly_.read(), assembly_.write(), localTest);
+    // No voice intercom is assembled yet: the audio panel shows the controller's channel only.
+    port_ = std::make_unique<SharingPort>(sharing_, desktop, applications, extraDisplayApp, nullptr);
+    shell_ = std::make_unique<Shell>(*port_, settings, reduceMotion, std::move(program));
+}
+
+HostApplication::~HostApplication() {
+    sharing_->stop();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    shell_.reset();
+    port_.reset();
+}
+
+void registerTypes() {
+    QQuickStyle::setStyle("Fusion");
+    registerArtwork(qrImage);
+}
+
+}  // namespace tidewell::app
