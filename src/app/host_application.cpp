@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QQuickStyle>
+#include <QQuickWindow>
 
 #include "app/artwork/artwork_items.h"
 #include "app/qr_image.h"
@@ -33,6 +34,10 @@ HostApplication::~HostApplication() {
 
 void registerTypes() {
     QQuickStyle::setStyle("Fusion");
+    // A small 2D window: Qt Quick's software renderer redraws only what changed, and costs a
+    // fraction of what a GL renderer without a GPU (llvmpipe) does. QT_QUICK_BACKEND overrides.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     registerArtwork(qrImage);
 }
 

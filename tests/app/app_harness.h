@@ -25,8 +25,6 @@ inline QStringList& reported() {
 
 inline QApplication& application() {
     static QApplication* app = [] {
-        // Software rendering: the same pixels on every machine, no GPU needed.
-        qputenv("QT_QUICK_BACKEND", "software");
         qputenv("QT_QPA_PLATFORM", "xcb");
         static int argc = 1;
         static char name[] = "app_test";

@@ -1,7 +1,9 @@
 #include "app/artwork/artwork_items.h"
 
 #include <QPainterPath>
+#include <cmath>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QRadialGradient>
 
 #include "app/artwork/painting.h"
@@ -124,14 +126,11 @@ void paintDisplay(QPainter& p, ui::TourStep step, QPointF centre) {
     p.restore();
 }
 
-void paintTourPhone(QPainter& p, ui::TourStep step, QPointF centre, double time) {
-    namespace t = ui::tour_scene;
-    const ui::Point offset = t::phoneOffset(time);
-    p.save();
-    p.translate(centre.x() + offset.x, centre.y() + offset.y);
-    p.rotate(t::phoneRotation(step));
-    const QRectF body(-39, -77, 78, 154);
-    const QRectF screen = paintPhone(p, body);
+// The phone of the walkthrough in its own coordinates: centred on the origin, upright.
+constexpr QRectF tourPhoneBody(-39, -77, 78, 154);
+
+void paintTourPhoneFace(QPainter& p, ui::TourStep step) {
+    const QRectF screen = paintPhone(p, tourPhoneBody);
     if (step == ui::TourStep::welcome) {
         paintDesktop(p, screen);
         paintControlStrip(p, screen);
@@ -152,15 +151,14 @@ void paintTourPhone(QPainter& p, ui::TourStep step, QPointF centre, double time)
         p.drawText(QRectF(screen.left(), screen.top() + 82, screen.width(), 18), Qt::AlignCenter, "482 016");
         paintSymbol(p, "checkmark-circle-fill", QRectF(screen.center().x() - 10, screen.top() + 106, 20, 20));
     }
-    p.restore();   // screen clip
-    p.restore();
+    p.restore();   // the screen's clip
 }
 
-void paintTourArtwork(QPainter& p, ui::TourStep step, double time) {
+// Everything of the walkthrough's artwork that does not move: glow, shadow, display.
+void paintTourBackdrop(QPainter& p, ui::TourStep step) {
     namespace t = ui::tour_scene;
     const QPointF centre(t::width / 2, t::height / 2);
-    // glow
-    QRadialGradient glow(centre, 147);
+    QRadialGradient glow(QPointF(0, 0), 147);
     glow.setColorAt(0, QColor::fromRgbF(1, 0.58f, 0, 0.19f));
     glow.setColorAt(0.7, QColor::fromRgbF(1, 0.58f, 0, 0.12f));
     glow.setColorAt(1, QColor::fromRgbF(1, 0.58f, 0, 0));
@@ -171,12 +169,24 @@ void paintTourArtwork(QPainter& p, ui::TourStep step, double time) {
     p.scale(1, 206.0 / 294.0);
     p.drawEllipse(QPointF(0, 0), 147, 147);
     p.restore();
-    // shadow
     p.setBrush(colour(ui::ink, 0.14));
     p.drawEllipse(QRectF(centre.x() - 112, t::height - 30, 224, 13));
     const ui::Point d = t::displayOffset(step);
     paintDisplay(p, step, centre + QPointF(d.x, d.y));
-    if (t::showsPhone(step)) paintTourPhone(p, step, centre, time);
+}
+
+// A transparent image of device pixels drawn by paint in logical units scaled by `scale`.
+template <class Paint>
+QImage rendered(QSizeF logical, double scale, double pixelRatio, Paint paint) {
+    const QSize pixels = (logical * scale * pixelRatio).toSize();
+    QImage image(pixels.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(pixelRatio);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    paint(p);
+    return image;
 }
 
 }  // namespace
@@ -227,7 +237,8 @@ void DevicesItem::paint(QPainter* painter) {
 
 TourSceneItem::TourSceneItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
     start_.start();
-    timer_.setInterval(int(ui::tour_scene::frameInterval * 1000 + 0.5));
+    // Rounded up, so the timeline never exceeds 30 redraws a second.
+    timer_.setInterval(int(std::ceil(ui::tour_scene::frameInterval * 1000)));
     connect(&timer_, &QTimer::timeout, this, [this] { update(); });
     updateTimeline();
 }
@@ -266,13 +277,33 @@ void TourSceneItem::updateTimeline() {
 void TourSceneItem::paint(QPainter* painter) {
     namespace t = ui::tour_scene;
     ++frames_;
-    painter->setRenderHint(QPainter::Antialiasing);
+    const auto step = ui::TourStep(std::clamp(step_, 0, 2));
     const double s = t::scale(width(), height());
+    const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    // The still parts and the phone's face are drawn once per step and size; each frame only
+    // places them, so 30 redraws a second stay cheap.
+    const CacheKey key{step_, s, ratio};
+    if (!(key == cached_)) {
+        cached_ = key;
+        backdrop_ = rendered(QSizeF(t::width, t::height), s, ratio, [&](QPainter& p) { paintTourBackdrop(p, step); });
+        phone_ = t::showsPhone(step)
+                     ? rendered(tourPhoneBody.size(), s, ratio, [&](QPainter& p) {
+                           p.translate(-tourPhoneBody.topLeft());
+                           paintTourPhoneFace(p, step);
+                       })
+                     : QImage();
+    }
     painter->translate(width() / 2, height() / 2);
     painter->scale(s, s);
     painter->translate(-t::width / 2, -t::height / 2);
+    painter->drawImage(QRectF(0, 0, t::width, t::height), backdrop_);
+    if (phone_.isNull()) return;
     const double time = t::loopTime(double(start_.elapsed()) / 1000.0, reduced_);
-    paintTourArtwork(*painter, ui::TourStep(std::clamp(step_, 0, 2)), time);
+    const ui::Point offset = t::phoneOffset(time);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->translate(t::width / 2 + offset.x, t::height / 2 + offset.y);
+    painter->rotate(t::phoneRotation(step));
+    painter->drawImage(tourPhoneBody, phone_);
 }
 
 QrItem::QrItem(QQuickItem* parent) : QQuickPaintedItem(parent) {

@@ -54,8 +54,18 @@ signals:
 private:
     void updateTimeline();
 
+    struct CacheKey {
+        int step = -1;
+        double scale = 0;
+        double ratio = 0;
+        bool operator==(const CacheKey&) const = default;
+    };
+
     int step_ = 0;
     bool reduced_ = false;
+    CacheKey cached_;
+    QImage backdrop_;
+    QImage phone_;
     bool active_ = true;
     int frames_ = 0;
     QElapsedTimer start_;
