@@ -1,5 +1,8 @@
 #include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
+#include <atomic>
 #include <thread>
 
 #include "app_harness.h"
@@ -188,6 +191,97 @@ TEST_F(Dashboard, APairingRequestReplacesTheInvitation) {
     // The device hangs up: the request goes and the invitation panel returns.
     link.reset();
     ASSERT_TRUE(eventually([&] { return shell_->model().situation() == "invitation"; }));
+}
+
+TEST_F(Dashboard, AnApprovedDeviceThatConnectsIsShownByName) {
+    shell_->tour().dismiss();
+    port_->start();
+    ASSERT_TRUE(eventually([&] { return sharing_->invite().has_value(); }));
+    const Endpoint invite = *sharing_->invite();
+
+    // The device pairs on its own thread while this one runs the host.
+    std::atomic<bool> done = false;
+    std::optional<Endpoint> granted;
+    std::string failure;
+    std::thread pairing([&] {
+        try {
+            auto link = device::DeviceLink::open({"127.0.0.1", invite.port, invite.pin, invite.key});
+            link->send(Packet(Message(msg::pair{"Ana’s iPhone", "482016"})));
+            while (auto packet = link->receive(std::chrono::seconds(10))) {
+                const Message* message = packet->message();
+                if (!message) continue;
+                if (auto grant = std::get_if<msg::grant>(message)) {
+                    granted = grant->endpoint;
+                    break;
+                }
+            }
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        done = true;
+    });
+    ASSERT_TRUE(eventually([&] { return shell_->model().situation() == "request" || done; }));
+    shell_->model().approve();
+    EXPECT_TRUE(eventually([&] { return done.load(); }));
+    pairing.join();
+    ASSERT_TRUE(failure.empty()) << failure;
+    ASSERT_TRUE(granted.has_value());
+
+    // It connects on its own listener and says hello.
+    std::unique_ptr<device::DeviceLink> session;
+    done = false;
+    std::thread hello([&] {
+        try {
+            session = device::DeviceLink::open({"127.0.0.1", granted->port, invite.pin, granted->key});
+            session->send(Packet(Message(msg::hello{2})));
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        done = true;
+    });
+    const bool connected = eventually([&] { return sharing_->active().has_value(); });
+    hello.join();
+    ASSERT_TRUE(failure.empty()) << failure;
+    ASSERT_TRUE(connected);
+    capture("dashboard-connected");
+    expectTexts({"Ana’s iPhone", "Connected to this Mac.", "Disconnect", "Revoke", "Stop sharing"});
+    expectNotShown({"No saved devices", "Pair another device"});
+    EXPECT_EQ(menuTexts(*shell_).first(), "Ana’s iPhone");
+    // The route stays but cannot be edited while a device is connected.
+    auto* route = findItem(window(), "routeField");
+    ASSERT_NE(route, nullptr);
+    EXPECT_TRUE(route->isVisible());
+    EXPECT_FALSE(route->isEnabled());
+
+    // The device leaves: the session ends and the status panel says so.
+    session.reset();
+    ASSERT_TRUE(eventually([&] { return menuTexts(*shell_).first() == "Ready to connect"; }));
+    EXPECT_FALSE(sharing_->active().has_value());
+    expectTexts({"Ready to connect"});
+}
+
+TEST_F(Dashboard, ALoginItemThatCannotBeWrittenShowsTheErrorInRedAndStaysOff) {
+    shell_->tour().dismiss();
+    // A plain file where the autostart folder belongs.
+    const QString folder = QFileInfo(LoginItem::entryPath()).path();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    shell_->model().setLogin(true);
+    settle();
+    EXPECT_FALSE(shell_->model().loginOn());
+    EXPECT_FALSE(shell_->model().message().isEmpty());
+    auto* line = findItem(window(), "messageLine");
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->isVisible());
+    EXPECT_EQ(line->property("text").toString(), shell_->model().message());
+    QFile::remove(folder);
+
+    shell_->model().setLogin(true);
+    EXPECT_TRUE(shell_->model().loginOn());
+    shell_->model().setLogin(false);
+    EXPECT_FALSE(shell_->model().loginOn());
 }
 
 TEST_F(Dashboard, TrayMenuFollowsTheState) {

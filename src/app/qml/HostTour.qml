@@ -26,6 +26,8 @@ Popup {
     background: Rectangle { color: paper; radius: 12 }
 
     property int page: tour.page
+    // A page change fades in (ease-in-out, 0.22 s), or at once under Reduce Motion.
+    onPageChanged: if (!shell.reduceMotion) pageFade.restart()
 
     contentItem: RowLayout {
         spacing: 25
@@ -98,8 +100,19 @@ Popup {
 
             // Only the current page takes room: hidden items have no size in a layout.
             ColumnLayout {
+                id: pages
                 objectName: "tourPages"
                 Layout.fillWidth: true
+
+                NumberAnimation {
+                    id: pageFade
+                    target: pages
+                    property: "opacity"
+                    from: 0
+                    to: 1
+                    duration: 220
+                    easing.type: Easing.InOutQuad
+                }
 
                 ColumnLayout {
                     objectName: "welcomePage"
