@@ -1,22 +1,10 @@
 #include "app/host_model.h"
 
 #include "app/login_item.h"
+#include "app/qt_text.h"
 #include "ui/dashboard.h"
 
 namespace tidewell::app {
-
-namespace {
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-QVariantMap rowMap(const ui::PermissionRow& row) {
-    return {{"label", q(row.label)},
-            {"icon", q(row.icon)},
-            {"granted", !row.showsButton},
-            {"showsButton", row.showsButton},
-            {"buttonLabel", q(row.buttonLabel)},
-            {"accessibleName", q(row.accessibleName)}};
-}
-}  // namespace
 
 HostModel::HostModel(HostPort& host, LoginItem& login, QObject* parent)
     : QObject(parent), host_(host), login_(login), loginStatus_(login.status()) {
@@ -44,10 +32,10 @@ QString HostModel::situation() const {
     return "status";
 }
 
-QString HostModel::requestTitle() const { return q(ui::requestTitle(now_.state)); }
-QString HostModel::confirmationCode() const { return q(now_.confirmationCode); }
-QString HostModel::statusHeadline() const { return q(ui::statusPanel(now_.state).headline); }
-QString HostModel::statusDetail() const { return q(ui::statusPanel(now_.state).detail); }
+QString HostModel::requestTitle() const { return qtext(ui::requestTitle(now_.state)); }
+QString HostModel::confirmationCode() const { return qtext(now_.confirmationCode); }
+QString HostModel::statusHeadline() const { return qtext(ui::statusPanel(now_.state).headline); }
+QString HostModel::statusDetail() const { return qtext(ui::statusPanel(now_.state).detail); }
 
 QString HostModel::statusActions() const {
     switch (ui::statusPanel(now_.state).actions) {
@@ -58,20 +46,20 @@ QString HostModel::statusActions() const {
     return "none";
 }
 
-QString HostModel::pairingCode() const { return q(now_.pairingCode); }
-QString HostModel::copyLabel() const { return q(ui::copyLabel(copied_)); }
-QString HostModel::expiresText() const { return q(ui::expiresText(now_.state.seconds)); }
+QString HostModel::pairingCode() const { return qtext(now_.pairingCode); }
+QString HostModel::copyLabel() const { return qtext(ui::copyLabel(copied_)); }
+QString HostModel::expiresText() const { return qtext(ui::expiresText(now_.state.seconds)); }
 bool HostModel::showsRouteBlock() const { return ui::showsRouteBlock(now_.state); }
 bool HostModel::routeEnabled() const { return ui::routeFieldEnabled(now_.state); }
-QString HostModel::route() const { return q(now_.route); }
-QString HostModel::primaryLabel() const { return q(ui::primaryButton(now_.state).label); }
+QString HostModel::route() const { return qtext(now_.route); }
+QString HostModel::primaryLabel() const { return qtext(ui::primaryButton(now_.state).label); }
 bool HostModel::loginOn() const { return ui::loginToggleOn(loginStatus_); }
 bool HostModel::showsReviewLoginItems() const { return ui::showsReviewLoginItems(loginStatus_); }
 
 QVariantList HostModel::screens() const {
     QVariantList list;
     for (const Screen& screen : now_.screens)
-        list.append(QVariantMap{{"name", q(screen.name)}, {"id", screen.id}});
+        list.append(QVariantMap{{"name", qtext(screen.name)}, {"id", screen.id}});
     return list;
 }
 
@@ -82,7 +70,7 @@ int HostModel::displayIndex() const {
 }
 
 bool HostModel::showsDeskPad() const { return ui::showsDeskPad(now_.state); }
-QString HostModel::deskPadLabel() const { return q(ui::deskPadLabel(deskPadInstalled_)); }
+QString HostModel::deskPadLabel() const { return qtext(ui::deskPadLabel(deskPadInstalled_)); }
 QVariantMap HostModel::screenRow() const { return rowMap(ui::permissionRow(ui::HostGrant::screen, now_.state)); }
 QVariantMap HostModel::inputRow() const { return rowMap(ui::permissionRow(ui::HostGrant::input, now_.state)); }
 bool HostModel::showsScreenCaption() const { return ui::showsScreenCaption(now_.state); }
@@ -91,12 +79,12 @@ bool HostModel::inputToggleEnabled() const { return ui::inputToggleEnabled(now_.
 QVariantList HostModel::peers() const {
     QVariantList list;
     for (const Endpoint& peer : now_.peers)
-        list.append(QVariantMap{{"id", q(peer.id.string())}, {"name", q(peer.name)}});
+        list.append(QVariantMap{{"id", qtext(peer.id.string())}, {"name", qtext(peer.name)}});
     return list;
 }
 
 bool HostModel::showsNoSavedDevices() const { return ui::showsNoSavedDevices(now_.state); }
-QString HostModel::message() const { return q(now_.state.message); }
+QString HostModel::message() const { return qtext(now_.state.message); }
 bool HostModel::showsIntercomStop() const { return ui::showsIntercomStop(now_.state); }
 
 QString HostModel::intercomArea() const {
@@ -108,17 +96,17 @@ QString HostModel::intercomArea() const {
     return "idle";
 }
 
-QString HostModel::intercomIdleCaption() const { return q(ui::intercomIdleCaption); }
-QString HostModel::intercomWaitingText() const { return q(ui::intercomWaitingText(now_.state)); }
+QString HostModel::intercomIdleCaption() const { return qtext(ui::intercomIdleCaption); }
+QString HostModel::intercomWaitingText() const { return qtext(ui::intercomWaitingText(now_.state)); }
 bool HostModel::directionButtonsEnabled() const { return ui::directionButtonsEnabled(now_.state); }
-QString HostModel::intercomLiveText() const { return q(ui::intercomLiveLabel(now_.state).text); }
-QString HostModel::intercomLiveIcon() const { return q(ui::intercomLiveLabel(now_.state).icon); }
-QString HostModel::intercomIssue() const { return q(now_.state.issue); }
+QString HostModel::intercomLiveText() const { return qtext(ui::intercomLiveLabel(now_.state).text); }
+QString HostModel::intercomLiveIcon() const { return qtext(ui::intercomLiveLabel(now_.state).icon); }
+QString HostModel::intercomIssue() const { return qtext(now_.state.issue); }
 
 QVariantList HostModel::inputChoices() const {
     QVariantList list;
     for (const ui::InputChoice& choice : ui::virtualInputChoices(devices_))
-        list.append(QVariantMap{{"label", q(choice.label)}, {"value", choice.value}});
+        list.append(QVariantMap{{"label", qtext(choice.label)}, {"value", choice.value}});
     return list;
 }
 
@@ -130,8 +118,8 @@ int HostModel::inputIndex() const {
 }
 
 bool HostModel::inputPickerEnabled() const { return ui::virtualInputEnabled(now_.state); }
-QString HostModel::trayStatus() const { return q(ui::trayStatus(now_.state)); }
-QString HostModel::trayStartStop() const { return q(ui::startStopLabel(now_.state)); }
+QString HostModel::trayStatus() const { return qtext(ui::trayStatus(now_.state)); }
+QString HostModel::trayStartStop() const { return qtext(ui::startStopLabel(now_.state)); }
 
 void HostModel::setRoute(const QString& route) {
     host_.setRoute(route.toStdString());
@@ -231,7 +219,7 @@ void HostModel::pressPermission(int grant) {
 
 void HostModel::revoke(const QString& id) {
     for (const Endpoint& peer : now_.peers)
-        if (q(peer.id.string()) == id) {
+        if (qtext(peer.id.string()) == id) {
             host_.revoke(peer.id);
             return reload();
         }

@@ -9,6 +9,7 @@
 
 #include "app/artwork/painting.h"
 #include "app/desktop.h"
+#include "app/qt_text.h"
 #include "ui/shell.h"
 
 namespace tidewell::app {
@@ -16,7 +17,6 @@ namespace tidewell::app {
 namespace {
 constexpr const char* seenKey = "hasSeenHostPermissionSetup";
 
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 ui::HostGrant grantOf(int grant) { return grant == 0 ? ui::HostGrant::screen : ui::HostGrant::input; }
 }  // namespace
 
@@ -127,9 +127,9 @@ void Shell::sharingMayHaveChanged() {
 
 void Shell::updateTray() {
     const ui::SharingState& state = model_.current().state;
-    status_->setText(q(ui::trayStatus(state)));
-    startStop_->setText(q(ui::startStopLabel(state)));
-    tray_->setIcon(QIcon(":/icons/" + q(ui::trayIconName(state)) + ".svg"));
+    status_->setText(qtext(ui::trayStatus(state)));
+    startStop_->setText(qtext(ui::startStopLabel(state)));
+    tray_->setIcon(QIcon(":/icons/" + qtext(ui::trayIconName(state)) + ".svg"));
 }
 
 }  // namespace tidewell::app

@@ -1,10 +1,8 @@
 #include "app/tour_model.h"
 
-namespace tidewell::app {
+#include "app/qt_text.h"
 
-namespace {
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-}  // namespace
+namespace tidewell::app {
 
 TourModel::TourModel(HostPort& host, QObject* parent) : QObject(parent), host_(host) { reload(); }
 
@@ -21,29 +19,20 @@ const ui::HostTour& TourModel::tour() const {
 
 int TourModel::page() const { return int(tour().page); }
 int TourModel::step() const { return int(ui::HostTour::step(tour().page)); }
-QString TourModel::stepLine() const { return q(tour().stepLine()); }
-QString TourModel::dismissLabel() const { return q(tour().dismissLabel()); }
+QString TourModel::stepLine() const { return qtext(tour().stepLine()); }
+QString TourModel::dismissLabel() const { return qtext(tour().dismissLabel()); }
 bool TourModel::showsBack() const { return tour().showsBack(); }
-QString TourModel::title() const { return q(ui::HostTour::title(tour().page)); }
+QString TourModel::title() const { return qtext(ui::HostTour::title(tour().page)); }
 int TourModel::rightHeight() const { return tour().rightColumnHeight(); }
 bool TourModel::showsSummary() const { return tour().showsSummary(); }
-QString TourModel::summary() const { return q(ui::readiness(now_.state).summary()); }
+QString TourModel::summary() const { return qtext(ui::readiness(now_.state).summary()); }
 bool TourModel::anyReady() const { return ui::readiness(now_.state).anyReady(); }
 bool TourModel::showsNote() const { return tour().showsNote(now_.state); }
 
-static QVariantMap grantMap(const ui::GrantRow& row) {
-    return {{"label", q(row.label)},
-            {"icon", q(row.icon)},
-            {"granted", !row.showsButton},
-            {"showsButton", row.showsButton},
-            {"buttonLabel", q(row.buttonLabel)},
-            {"accessibleName", q(row.accessibleName)}};
-}
-
-QVariantMap TourModel::screenGrant() const { return grantMap(tour().grant(ui::HostGrant::screen, now_.state)); }
-QVariantMap TourModel::inputGrant() const { return grantMap(tour().grant(ui::HostGrant::input, now_.state)); }
+QVariantMap TourModel::screenGrant() const { return rowMap(tour().grant(ui::HostGrant::screen, now_.state)); }
+QVariantMap TourModel::inputGrant() const { return rowMap(tour().grant(ui::HostGrant::input, now_.state)); }
 bool TourModel::inputToggleEnabled() const { return ui::HostTour::inputToggleEnabled(now_.state); }
-QString TourModel::hint() const { return q(tour().hint(now_.state).text); }
+QString TourModel::hint() const { return qtext(tour().hint(now_.state).text); }
 
 QString TourModel::hintStyle() const {
     switch (tour().hint(now_.state).style) {
@@ -55,19 +44,19 @@ QString TourModel::hintStyle() const {
 }
 
 bool TourModel::showsRouteField() const { return ui::HostTour::showsRouteField(now_.state); }
-QString TourModel::route() const { return q(now_.route); }
+QString TourModel::route() const { return qtext(now_.route); }
 
 QStringList TourModel::pairingLines() const {
-    return {q(ui::HostTour::pairingLine(1, now_.state)), q(ui::HostTour::pairingLine(2, now_.state)),
-            q(ui::HostTour::pairingLine(3, now_.state))};
+    return {qtext(ui::HostTour::pairingLine(1, now_.state)), qtext(ui::HostTour::pairingLine(2, now_.state)),
+            qtext(ui::HostTour::pairingLine(3, now_.state))};
 }
 
 QString TourModel::issueLine() const {
     const auto line = ui::HostTour::issueLine(now_.state);
-    return line ? q(*line) : QString();
+    return line ? qtext(*line) : QString();
 }
 
-QString TourModel::primaryTitle() const { return q(tour().primaryTitle(now_.state)); }
+QString TourModel::primaryTitle() const { return qtext(tour().primaryTitle(now_.state)); }
 bool TourModel::primaryEnabled() const { return tour().primaryEnabled(now_.state); }
 
 void TourModel::show(int page) {
