@@ -124,6 +124,19 @@ TEST_F(Dashboard, StatusPanelWhileOff) {
     EXPECT_FALSE(toggle->isEnabled());
     EXPECT_TRUE(findItem(window(), "replayButton")->isVisible());
 
+    // The phone-microphone group opens to its texts and the virtual input picker.
+    auto* group = findItem(window(), "phoneMicGroup");
+    ASSERT_NE(group, nullptr);
+    expectNotShown({"Refresh audio devices"});
+    group->setProperty("expanded", true);
+    settle();
+    expectTexts({"Nearby iPhone? Lock it and choose its microphone in your Mac app or System Settings → Sound → Input.",
+                 "For remote input, select an installed BlackHole device here and in the destination app. Then start forwarding in Voice.",
+                 "Virtual input", "Off", "Refresh audio devices"});
+    auto* picker = findItem(window(), "virtualInput");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isEnabled());   // no intercom exchange
+
     // The primary button opens the walkthrough at its permissions page.
     shell_->model().primary();
     EXPECT_TRUE(shell_->tour().isOpen());
