@@ -117,6 +117,7 @@ protected:
     // Saves the window as TIDEWELL_TEST_OUTPUT/<name>.png and returns the image.
     QImage capture(const QString& name) {
         settle();
+        QTest::qWait(300);   // let a page's fade-in finish, for a picture people can read
         const QImage image = window().grabWindow();
         QDir().mkpath(TIDEWELL_TEST_OUTPUT);
         image.save(QString(TIDEWELL_TEST_OUTPUT) + "/" + name + ".png");

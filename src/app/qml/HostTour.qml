@@ -24,6 +24,7 @@ Popup {
     }
     Component.onCompleted: if (tour.open) open()
     background: Rectangle { color: paper; radius: 12 }
+    Overlay.modal: Rectangle { color: "#40151a29" }
 
     property int page: tour.page
     // A page change fades in (ease-in-out, 0.22 s), or at once under Reduce Motion.
