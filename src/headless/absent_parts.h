@@ -3,8 +3,6 @@
 // refuses plainly (no screens, no input, no sound) instead of pretending; replace one with the
 // real Linux piece as soon as that exists.
 #include "platform/clipboard.h"
-#include "platform/sleep_inhibitor.h"
-#include "platform/url_opener.h"
 #include "sharing/parts.h"
 
 namespace tidewell {
@@ -28,15 +26,13 @@ public:
     void key(std::uint16_t, std::int64_t) override {}
     void type(const std::string&) override {}
     void action(SystemAction, std::uint32_t, Reply) override {}
-    void list() override {}
-    std::optional<std::string> location(const std::string&) const override { return std::nullopt; }
+    void open(const std::string&, Reply) override {}
     bool fill(const std::string&, const std::string&) override { return false; }
 };
 
-class AbsentApplications : public Applications {
+class AbsentLauncher : public AppLauncher {
 public:
     std::optional<std::string> find(const std::string&) override { return std::nullopt; }
-    std::optional<std::string> identify(const std::string&) override { return std::nullopt; }
     void launch(const std::string&, Launched done) override { done(std::string("Launching is not available.")); }
 };
 
@@ -61,21 +57,11 @@ public:
     void clear() override {}
 };
 
-class AbsentInhibitor : public SleepInhibitor {
-public:
-    std::unique_ptr<Token> begin(const std::string&) override { return std::make_unique<Token>(); }
-};
-
 class AbsentCapture : public CaptureRun {
 public:
     void start(std::uint32_t, Quality, bool, bool) override { failed("Screen capture is not available."); }
     void stop() override {}
     void acknowledge() override {}
-};
-
-class AbsentBrowser : public UrlOpener {
-public:
-    bool open(const std::string&) override { return false; }
 };
 
 }  // namespace tidewell

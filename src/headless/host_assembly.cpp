@@ -1,30 +1,47 @@
 #include "headless/host_assembly.h"
 
-#include <QHostInfo>
+#include <QGuiApplication>
 
+#include <cstdlib>
+
+#include "capture/x11_screen_source.h"
 #include "files/receiving_folder.h"
-#include "headless/adapters.h"
 #include "identity/host_identity.h"
 #include "secrets/file_store.h"
 #include "secrets/libsecret_store.h"
+#include "session/host_names.h"
+#include "session/qt_clipboard.h"
 #include "vault/vault.h"
+#include "video/turbojpeg_writer.h"
+#include "video/x264_compressor.h"
+#include "wiring/link_file_parts.h"
+#include "wiring/media_parts.h"
 
 namespace tidewell {
 namespace {
 
 HostKeys keysOf(const HostIdentity& identity) { return {identity.identity, identity.pin}; }
 
-// The name devices reach this computer by on the local network: its mDNS name.
-std::string localHostName() {
-    std::string name = QHostInfo::localHostName().toStdString();
-    if (!name.empty() && name.find('.') == std::string::npos) name += ".local";
-    return name;
+bool x11Display() {
+    const char* display = std::getenv("DISPLAY");
+    return display && *display && QGuiApplication::platformName() == QStringLiteral("xcb");
 }
 
 }  // namespace
 
 HostAssembly::HostAssembly(QObject* context, bool localTest, std::optional<std::string> secrets)
     : loop_(context) {
+    if (x11Display()) {
+        displays_ = std::make_shared<X11Displays>();
+        desktop_ = std::make_unique<X11Desktop>(displays_);
+    } else {
+        desktop_ = std::make_unique<AbsentDesktop>();
+    }
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        clipboard_ = std::make_unique<QtClipboard>();
+    } else {
+        clipboard_ = std::make_unique<AbsentClipboard>();
+    }
     if (secrets) {
         store_ = std::make_unique<FileSecretStore>(*secrets);
     } else if (!localTest) {
@@ -44,6 +61,17 @@ Sharing::Write HostAssembly::write() {
     return [this](const std::vector<Endpoint>& list) { Vault::write(*store_, list); };
 }
 
+CaptureRunFactory HostAssembly::captureRuns() {
+    if (!displays_) return [] { return std::make_shared<AbsentCapture>(); };
+    CaptureServices services;
+    services.loop = &loop_;
+    services.displays = displays_;
+    services.screens = std::make_shared<X11ScreenSource>();
+    services.compressors = x264Compressors();
+    services.jpegWriters = turboJpegWriters();
+    return tidewell::captureRuns(std::move(services));
+}
+
 SharingParts HostAssembly::parts() {
     SecretStore* store = store_.get();
     return SharingParts{
@@ -58,12 +86,12 @@ SharingParts HostAssembly::parts() {
             return keysOf(HostIdentity::load(*store));
         },
         .makeIdentity = [] { return keysOf(HostIdentity(SigningKey::generate())); },
-        .desktop = desktop_,
-        .clipboard = clipboard_,
+        .desktop = *desktop_,
+        .clipboard = *clipboard_,
         .inhibitor = inhibitor_,
         .urls = browser_,
         .applications = applications_,
-        .makeCapture = [] { return std::make_shared<AbsentCapture>(); },
+        .makeCapture = captureRuns(),
         .receiveFile = [](const std::string& name, std::int64_t size, const Uuid& id)
             -> std::shared_ptr<IncomingFile> {
             return std::make_shared<ReceivedFile>(name, size, id, receivingFolder());
@@ -71,8 +99,8 @@ SharingParts HostAssembly::parts() {
         .input = std::make_shared<AbsentInput>(),
         .player = std::make_shared<AbsentSound>(),
         .intercom = std::make_shared<AbsentIntercom>(),
-        .hostName = localHostName(),
-        .computerName = QHostInfo::localHostName().toStdString(),
+        .hostName = networkHostName(),
+        .computerName = computerName(),
     };
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Every piece the controller drives on this machine, owned in one place for the life of the
-// terminal host: the Qt loop and network, the secret store, links, file receiving, and the
-// desktop pieces (see absent_parts.h for those not wired yet).
+// terminal host (and of the desktop application): the Qt loop and network, the secret store,
+// links, file receiving, the session seams, the X displays and their capture, and stand-ins for
+// what is not wired yet (absent_parts.h).
 #include <QObject>
 
 #include <memory>
@@ -10,9 +11,12 @@
 #include <vector>
 
 #include "headless/absent_parts.h"
+#include "headless/x11_desktop.h"
 #include "loop/qt_loop.h"
 #include "net/qt_network.h"
 #include "platform/secret_store.h"
+#include "session/logind_inhibitor.h"
+#include "session/xdg_url_opener.h"
 #include "sharing/sharing.h"
 
 namespace tidewell {
@@ -22,6 +26,7 @@ public:
     // `secrets`: a folder for the file store, else the Secret Service. In local test mode
     // without `secrets` the paired devices live in memory only, so a throw-away identity never
     // leaves devices in the keyring that the real identity would then refuse.
+    // Needs a QGuiApplication (the clipboard); the X display is the one of $DISPLAY, if any.
     HostAssembly(QObject* context, bool localTest, std::optional<std::string> secrets);
     ~HostAssembly();
 
@@ -31,15 +36,18 @@ public:
     Loop& loop() { return loop_; }
 
 private:
+    CaptureRunFactory captureRuns();
+
     QtLoop loop_;
     QtNetwork network_;
     std::unique_ptr<SecretStore> store_;  // none: in memory
     std::vector<Endpoint> memory_;
-    AbsentDesktop desktop_;
-    AbsentClipboard clipboard_;
-    AbsentInhibitor inhibitor_;
-    AbsentBrowser browser_;
-    AbsentApplications applications_;
+    std::unique_ptr<DesktopState> desktop_;
+    std::unique_ptr<Clipboard> clipboard_;
+    LogindInhibitor inhibitor_;
+    XdgUrlOpener browser_;
+    AbsentLauncher applications_;
+    std::shared_ptr<X11Displays> displays_;  // none without an X display
 };
 
 }  // namespace tidewell

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 #include <system_error>
 
@@ -48,8 +47,8 @@ TEST(Incoming, WritesBytesAsTheyArriveAndMovesToAPrefixedName) {
     EXPECT_EQ(file.count(), 10);
 
     EXPECT_FALSE(fs::exists(file.temp()));
-    EXPECT_TRUE(std::regex_match(file.destination().filename().string(),
-                                 std::regex("[0-9A-F]{8}-notes\\.txt")));
+    EXPECT_TRUE(testing::prefixedName(file.destination().filename().string(), "notes.txt"))
+        << file.destination();
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{file.destination().filename().string()});
     EXPECT_EQ(contentsOf(file.destination()), "0123456789");
 }

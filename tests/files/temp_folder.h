@@ -40,6 +40,16 @@ inline std::set<std::string> namesIn(const std::filesystem::path& folder) {
     return names;
 }
 
+// True when `name` is 8 upper-case hexadecimal digits, "-", then `rest`.
+inline bool prefixedName(const std::string& name, const std::string& rest) {
+    if (name.size() != 9 + rest.size() || name[8] != '-' || name.substr(9) != rest) return false;
+    for (std::size_t i = 0; i < 8; ++i) {
+        const char c = name[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return true;
+}
+
 inline std::string contentsOf(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -111,10 +111,7 @@ void Sharing::control(const T& m) {
             send(msg::notice{std::string(text::enableClipboard)});
             return;
         }
-        std::weak_ptr<PeerLink> link = connection_;
-        input.action(m.command, display_, [link](Message reply) {
-            if (auto session = link.lock()) session->sendPacket(Packet(std::move(reply)));
-        });
+        input.action(m.command, display_, replyOnSession());
     } else if constexpr (std::is_same_v<T, msg::open>) {
         openApp(m.app);
     } else if constexpr (std::is_same_v<T, msg::protectedEntry>) {
@@ -134,22 +131,13 @@ void Sharing::reportPosition(PointerAction action) {
     send(msg::position{(move->x - bounds->x) / bounds->width, (move->y - bounds->y) / bounds->height});
 }
 
-void Sharing::openApp(const std::string& appId) {
-    InputControl& input = *parts_.input;
-    if (!input.location(appId)) input.list();
-    if (const auto location = input.location(appId)) {
-        if (parts_.applications.identify(*location) == appId) {
-            std::weak_ptr<PeerLink> link = connection_;
-            parts_.applications.launch(*location, [link](const std::optional<std::string>& error) {
-                if (!error) return;
-                if (auto session = link.lock()) {
-                    session->sendPacket(Packet(msg::notice{std::string(text::launchFailed)}));
-                }
-            });
-            return;
-        }
-    }
-    send(msg::notice{std::string(text::appUnavailable)});
+void Sharing::openApp(const std::string& appId) { parts_.input->open(appId, replyOnSession()); }
+
+InputControl::Reply Sharing::replyOnSession() const {
+    // Held weakly: an answer that arrives after the session ended goes nowhere.
+    return [link = std::weak_ptr<PeerLink>(connection_)](Message reply) {
+        if (auto session = link.lock()) session->sendPacket(Packet(std::move(reply)));
+    };
 }
 
 void Sharing::offer(const msg::offer& offer) {

@@ -72,7 +72,7 @@ void Sharing::approve() {
     device.host = invite_->host;
     device.port = 0;
     device.pin = invite_->pin;
-    assign(request_, std::optional<std::string>(), Field::request);
+    clear(request_, Field::request);
 
     std::weak_ptr<Sharing> self = weak_from_this();
     std::weak_ptr<PeerLink> link = pairing_;
@@ -124,7 +124,7 @@ void Sharing::cancelPair() {
     ticketID_.reset();
     assign(confirmationCode_, std::string(), Field::confirmationCode);
     setInvite(std::nullopt);
-    assign(request_, std::optional<std::string>(), Field::request);
+    clear(request_, Field::request);
     if (auto link = pairing_) {
         link->finish(std::string(text::pairingEnded));
         pairing_ = nullptr;

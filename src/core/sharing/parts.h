@@ -54,7 +54,7 @@ public:
     virtual void stop() = 0;
     virtual void acknowledge() = 0;
 };
-using CaptureFactory = std::function<std::shared_ptr<CaptureRun>()>;
+using CaptureRunFactory = std::function<std::shared_ptr<CaptureRun>()>;
 
 // Where and when the injector last moved the pointer, in global desktop coordinates.
 struct PointerMove {
@@ -74,23 +74,22 @@ public:
     virtual void key(std::uint16_t code, std::int64_t modifiers) = 0;
     virtual void type(const std::string& text) = 0;
     virtual void action(SystemAction action, std::uint32_t display, Reply reply) = 0;
-    // Rebuilds the list of launchable applications.
-    virtual void list() = 0;
-    // Where the last list found the application, if it did.
-    virtual std::optional<std::string> location(const std::string& appId) const = 0;
+    // Launches an application of the list sent in `apps`, refreshing the list once when the id
+    // is not in it; `reply` gets the notice when it cannot be found or fails to start (maybe
+    // later, on the main thread).
+    virtual void open(const std::string& appId, Reply reply) = 0;
     // True when the text went into a secure field of the named application.
     virtual bool fill(const std::string& text, const std::string& app) = 0;
 };
 
-// Installed applications: found by id, re-identified from their location, launched.
-class Applications {
+// Finds an installed application by its desktop entry id and launches it.
+class AppLauncher {
 public:
-    // Empty on success, else the system's error text.
+    // Empty on success, else a text saying why it did not start.
     using Launched = std::function<void(const std::optional<std::string>& error)>;
-    virtual ~Applications() = default;
-    virtual std::optional<std::string> find(const std::string& appId) = 0;
-    // The id that the entry at this location declares, read afresh.
-    virtual std::optional<std::string> identify(const std::string& location) = 0;
+    virtual ~AppLauncher() = default;
+    // Where the entry with this desktop entry id ("name.desktop") is; none when not installed.
+    virtual std::optional<std::string> find(const std::string& desktopId) = 0;
     // Completion arrives later, on the main thread.
     virtual void launch(const std::string& location, Launched done) = 0;
 };

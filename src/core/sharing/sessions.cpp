@@ -106,7 +106,7 @@ void Sharing::accept(std::shared_ptr<Connection> connection, const Endpoint& pee
         if (ending == sharing->connection_) sharing->clean();
         if (ending == sharing->pairing_) {
             sharing->pairing_ = nullptr;
-            sharing->assign(sharing->request_, std::optional<std::string>(), Field::request);
+            sharing->clear(sharing->request_, Field::request);
         }
     };
     later(firstMessageTimeout, [weakLink, key](Sharing& sharing) {
@@ -145,10 +145,12 @@ void Sharing::route(const std::shared_ptr<PeerLink>& link, const Uuid& key, cons
     pending_.erase(entry);
 
     if (const auto* hello = std::get_if<msg::hello>(message)) {
-        const bool known = std::any_of(peers_.begin(), peers_.end(),
-                                       [&](const Endpoint& stored) { return stored.id == peer.id; });
-        if (hello->version == 2 && !inviting && known) {
-            startSession(link, peer);
+        // The stored record, not the listener's copy: a device approved in this run was
+        // listened for before its port was known.
+        auto known = std::find_if(peers_.begin(), peers_.end(),
+                                  [&](const Endpoint& stored) { return stored.id == peer.id; });
+        if (hello->version == 2 && !inviting && known != peers_.end()) {
+            startSession(link, *known);
             return;
         }
     } else if (const auto* pair = std::get_if<msg::pair>(message)) {
@@ -160,7 +162,7 @@ void Sharing::route(const std::shared_ptr<PeerLink>& link, const Uuid& key, cons
     drop(*link);
 }
 
-void Sharing::startSession(const std::shared_ptr<PeerLink>& link, const Endpoint& peer) {
+void Sharing::startSession(const std::shared_ptr<PeerLink>& link, Endpoint peer) {
     if (active_ && active_->id == peer.id) endSession();
     if (connection_) {
         link->sendPacket(Packet(msg::notice{std::string(text::anotherDevice)}));
@@ -169,7 +171,7 @@ void Sharing::startSession(const std::shared_ptr<PeerLink>& link, const Endpoint
     }
     cancelPair();
     connection_ = link;
-    assign(active_, std::optional<Endpoint>(peer), Field::active);
+    assign(active_, std::optional<Endpoint>(std::move(peer)), Field::active);
     lastPing_ = parts_.loop.now();
     update();
 }

@@ -141,8 +141,8 @@ void Sharing::stop() {
     assign(sharing_, false, Field::sharing);
     cancelPair();
     endSession();
-    for (auto& [id, listener] : listeners_) listener->cancel();
-    listeners_.clear();
+    const auto open = std::exchange(listeners_, {});  // a cancel may report back synchronously
+    for (const auto& [id, listener] : open) listener->cancel();
     const auto waiting = pending_;  // each drop's ended callback removes its own entry
     for (const auto& [key, link] : waiting) drop(*link);
     applyActivityRule();
@@ -159,7 +159,7 @@ void Sharing::clean() {
     parts_.player->reset();
     connection_ = nullptr;
     parts_.intercom->stop("");
-    assign(active_, std::optional<Endpoint>(), Field::active);
+    clear(active_, Field::active);
     lastSnapshot_.reset();
     transfer_.reset();
     paused_ = true;

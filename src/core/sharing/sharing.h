@@ -52,8 +52,8 @@ struct SharingParts {
     Clipboard& clipboard;
     SleepInhibitor& inhibitor;
     UrlOpener& urls;
-    Applications& applications;
-    CaptureFactory makeCapture;
+    AppLauncher& applications;
+    CaptureRunFactory makeCapture;
     FileFactory receiveFile;
     std::shared_ptr<InputControl> input;
     std::shared_ptr<SoundOutput> player;
@@ -191,6 +191,12 @@ private:
     void changed(Field field);
     void flushChanges();
     template <class T>
+    void clear(std::optional<T>& slot, Field field) {
+        if (!slot) return;
+        slot.reset();
+        changed(field);
+    }
+    template <class T>
     void assign(T& slot, T value, Field field) {
         if (slot == value) return;
         slot = std::move(value);
@@ -207,7 +213,7 @@ private:
     void accept(std::shared_ptr<Connection> connection, const Endpoint& peer, bool inviting);
     void route(const std::shared_ptr<PeerLink>& link, const Uuid& key, const Endpoint& peer,
                bool inviting, const Packet& packet);
-    void startSession(const std::shared_ptr<PeerLink>& link, const Endpoint& peer);
+    void startSession(const std::shared_ptr<PeerLink>& link, Endpoint peer);
     void dropLater(std::shared_ptr<PeerLink> link, double delay);
     static void drop(PeerLink& link);
     void later(double delay, std::function<void(Sharing&)> action);
@@ -230,6 +236,7 @@ private:
     void handleControl(const Message& message);
     void reportPosition(PointerAction action);
     void openApp(const std::string& appId);
+    InputControl::Reply replyOnSession() const;
     void offer(const msg::offer& offer);
     void chunk(const msg::chunk& chunk);
 

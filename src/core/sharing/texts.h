@@ -32,8 +32,6 @@ inline constexpr std::string_view enableClipboard = "Enable clipboard access on 
 inline constexpr std::string_view filled = "Filled. Review on the Mac before submitting.";
 inline constexpr std::string_view fillDeclined =
     "Mac declined. Select a supported secure field and try again.";
-inline constexpr std::string_view launchFailed = "The Mac couldn't open this app.";  // straight ' as sent
-inline constexpr std::string_view appUnavailable = "This app is unavailable. Refresh the app list.";
 inline constexpr std::string_view allowScreen =
     "Allow Screen Recording on the Mac. The trackpad still works with Accessibility.";
 inline constexpr std::string_view micStopped = "Microphone stopped. Check BlackHole on your Mac.";

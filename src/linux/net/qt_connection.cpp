@@ -22,11 +22,24 @@ std::shared_ptr<QtConnection> QtConnection::adopt(QSslSocket* socket) {
     return connection;
 }
 
+namespace {
+
+// Aborting a QSslSocket from inside one of its own signals (bytesWritten during its flush, when a
+// send completion ends the link) frees its SSL state under the running flush, which then
+// crashes. So the abort waits for the event loop; our handlers are disconnected at once.
+void abortSoon(QSslSocket* socket, bool andDelete) {
+    socket->disconnect();
+    QMetaObject::invokeMethod(socket, [socket, andDelete] {
+        socket->abort();
+        if (andDelete) socket->deleteLater();
+    }, Qt::QueuedConnection);
+}
+
+}  // namespace
+
 QtConnection::~QtConnection() {
     if (!socket_) return;
-    socket_->disconnect();
-    socket_->abort();
-    socket_->deleteLater();  // may be inside one of its own signals
+    abortSoon(socket_.data(), true);
 }
 
 void QtConnection::wire() {
@@ -164,10 +177,7 @@ void QtConnection::cancel() {
     cancelled_ = true;
     receiveCompletion_ = nullptr;
     sends_.clear();
-    if (socket_) {
-        socket_->disconnect();
-        socket_->abort();
-    }
+    if (socket_) abortSoon(socket_.data(), false);
     std::weak_ptr<QtConnection> weak = weak_from_this();
     if (!socket_) return;
     QMetaObject::invokeMethod(socket_.data(), [weak] {

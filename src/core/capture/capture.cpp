@@ -1,0 +1,179 @@
+#include "capture/capture.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "capture/capture_settings.h"
+#include "capture/worker_queue.h"
+
+namespace tidewell {
+
+// Work posted to queue_ may hold a plain `this`: the queue is owned here and joined in the
+// destructor before any other member goes, so no task can outlive the object. Work posted to
+// the main loop holds the object weakly.
+
+struct Capture::Private {};
+
+std::shared_ptr<Capture> Capture::create(CaptureServices services) {
+    auto capture = std::make_shared<Capture>(Private{}, std::move(services));
+    capture->self_ = capture;
+    return capture;
+}
+
+CaptureFactory makeCaptureFactory(CaptureServices services) {
+    return [services = std::move(services)] { return Capture::create(services); };
+}
+
+Capture::Capture(Private, CaptureServices services) : services_(std::move(services)) {
+    queue_ = services_.makeQueue ? services_.makeQueue() : std::make_unique<WorkerQueue>("tidewell.capture");
+}
+
+Capture::~Capture() {
+    stop();
+    queue_.reset();
+}
+
+void Capture::start(std::uint32_t display, Quality quality, bool sound, bool useVideo) {
+    if (stopped_ || started_) return;
+    started_ = true;
+    queue_->post([this, display, quality, sound, useVideo] { begin(display, quality, sound, useVideo); });
+}
+
+void Capture::stop() {
+    stopped_ = true;
+    std::unique_ptr<ScreenStream> stream;
+    {
+        std::lock_guard lock(streamMutex_);
+        stream.swap(stream_);
+    }
+    if (stream) stream->stop();
+}
+
+void Capture::acknowledge() {
+    queue_->post([this] { acknowledged(); });
+}
+
+void Capture::begin(std::uint32_t display, Quality quality, bool sound, bool useVideo) {
+    quality_ = quality;
+    std::vector<DisplayInfo> displays;
+    try {
+        displays = services_.displays->list();
+    } catch (const ScreenError& error) {
+        fail(error.what());
+        return;
+    }
+    if (stopped_) return;
+    const auto shown = std::find_if(displays.begin(), displays.end(), [&](const DisplayInfo& d) { return d.id == display; });
+    if (shown == displays.end()) return;
+
+    const Rect& bounds = shown->bounds;
+    const OutputSize size = outputSize(static_cast<double>(bounds.width), static_cast<double>(bounds.height), shown->scale, quality);
+    if (size.width <= 0 || size.height <= 0) return;
+
+    if (useVideo) encoder_ = Encoder::create(size.width, size.height, quality, services_.compressors);
+    videoSeen_ = encoder_ != nullptr;
+    if (services_.jpegWriters) jpegWriter_ = services_.jpegWriters();
+
+    StreamSettings settings;
+    const auto pixels = [&](std::int64_t points) { return static_cast<std::int64_t>(static_cast<double>(points) * shown->scale); };
+    settings.source = {pixels(bounds.x), pixels(bounds.y), pixels(bounds.width), pixels(bounds.height)};
+    settings.width = size.width;
+    settings.height = size.height;
+    settings.frameInterval = frameInterval(quality);
+    settings.layout = encoder_ ? PixelLayout::i420 : PixelLayout::bgra;
+    settings.cursor = true;
+    settings.audio = sound;
+    settings.queueDepth = static_cast<int>(window);
+    settings.ownWindows = services_.ownWindows;
+
+    StreamHandlers handlers;
+    handlers.screen = [this](const ScreenSample& sample) { screenSample(sample); };
+    handlers.audio = [this](std::span<const std::uint8_t> bytes) { audioChunk(bytes); };
+    handlers.stopped = [this](const std::string& text) { fail(text); };
+
+    std::unique_ptr<ScreenStream> stream;
+    try {
+        stream = services_.screens->open(settings, *queue_, std::move(handlers));
+    } catch (const ScreenError& error) {
+        fail(error.what());
+        return;
+    }
+    std::unique_lock lock(streamMutex_);
+    if (stopped_) {
+        lock.unlock();
+        stream->stop();  // stopped while the stream was starting
+        return;
+    }
+    stream_ = std::move(stream);
+}
+
+void Capture::screenSample(const ScreenSample& sample) {
+    if (sample.status != SampleStatus::complete || !sample.picture || stopped_) return;
+    if (outstanding_ < window) {
+        encode(sample.picture, sample.time);
+    } else {
+        latest_ = sample.picture;  // newest wins; the one it replaces is never encoded
+        latestTime_ = sample.time;
+    }
+}
+
+void Capture::encode(std::shared_ptr<const Picture> picture, Loop::Seconds time) {
+    ++outstanding_;
+    published();
+    if (encoder_) {
+        if (auto bytes = encoder_->encode(*picture, time)) {
+            deliver(std::move(*bytes));
+            return;
+        }
+        // No frame from the encoder: JPEG for this image and the rest of the run.
+        encoder_.reset();
+        videoSeen_ = false;
+    }
+    jpeg(*picture);
+}
+
+void Capture::jpeg(const Picture& picture) {
+    std::optional<Bytes> bytes;
+    if (jpegWriter_) bytes = jpegWriter_->write(picture, jpegQuality(quality_));
+    if (bytes) {
+        deliver(std::move(*bytes));
+    } else {
+        acknowledged();  // nothing was sent, so nothing will be acknowledged
+    }
+}
+
+void Capture::acknowledged() {
+    outstanding_ = std::max<std::int64_t>(outstanding_ - 1, 0);
+    published();
+    if (latest_ && !stopped_) {
+        auto picture = std::move(latest_);
+        latest_.reset();
+        encode(std::move(picture), latestTime_);
+    }
+}
+
+void Capture::audioChunk(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > maxAudioChunk || stopped_) return;
+    services_.loop->post([self = self_, chunk = Bytes(bytes.begin(), bytes.end())]() mutable {
+        auto capture = self.lock();
+        if (capture && !capture->stopped_ && capture->audio) capture->audio(std::move(chunk));
+    });
+}
+
+void Capture::deliver(Bytes bytes) {
+    services_.loop->post([self = self_, bytes = std::move(bytes)]() mutable {
+        auto capture = self.lock();
+        if (capture && !capture->stopped_ && capture->frame) capture->frame(std::move(bytes));
+    });
+}
+
+void Capture::fail(std::string text) {
+    services_.loop->post([self = self_, text = std::move(text)]() mutable {
+        auto capture = self.lock();
+        if (capture && !capture->stopped_ && capture->failed) capture->failed(std::move(text));
+    });
+}
+
+void Capture::published() { outstandingSeen_ = outstanding_; }
+
+}  // namespace tidewell

@@ -1,0 +1,107 @@
+#pragma once
+// One capture run: one display as H.264 or JPEG frames (and optionally system audio), paced by
+// the device's acknowledgements. Sample handling and frame bookkeeping run on the run's own
+// serial queue ("tidewell.capture"); frame, audio and failed are called on the main thread.
+// A Capture is never restarted: the owner makes a fresh one per run (CaptureFactory).
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "capture/encoder.h"
+#include "platform/displays.h"
+#include "platform/jpeg_writer.h"
+#include "platform/loop.h"
+#include "platform/screen_stream.h"
+#include "platform/task_queue.h"
+#include "protocol/bytes.h"
+#include "protocol/records.h"
+
+namespace tidewell {
+
+// What a capture run needs from the platform. Shared by every run of the process.
+struct CaptureServices {
+    Loop* loop = nullptr;  // the main thread; outlives every Capture
+    std::shared_ptr<Displays> displays;
+    std::shared_ptr<ScreenSource> screens;
+    H264CompressorFactory compressors;
+    JpegWriterFactory jpegWriters;
+    // The host's own top-level windows, masked out of the picture. Thread-safe; may be empty.
+    std::function<std::vector<std::uint32_t>()> ownWindows;
+    // The run's serial queue; empty means a WorkerQueue thread named "tidewell.capture".
+    // Tests pass a queue they run by hand.
+    std::function<std::unique_ptr<TaskQueue>()> makeQueue;
+};
+
+class Capture : public std::enable_shared_from_this<Capture> {
+public:
+    // Frames handed on and not yet acknowledged before new samples wait.
+    static constexpr std::int64_t window = 3;
+
+    static std::shared_ptr<Capture> create(CaptureServices services);
+    ~Capture();
+    Capture(const Capture&) = delete;
+    Capture& operator=(const Capture&) = delete;
+
+    // Set before start(); invoked on the main thread, never after stop().
+    std::function<void(Bytes)> frame;
+    std::function<void(Bytes)> audio;
+    std::function<void(std::string)> failed;
+
+    // Main thread. Asynchronous: looks up the display and starts the stream on the queue.
+    // A display id that is not connected finishes silently; failures arrive through `failed`.
+    void start(std::uint32_t display, Quality quality, bool sound, bool useVideo);
+    // Main thread; idempotent. Nothing reaches the callbacks afterwards.
+    void stop();
+    // Any thread: the device has seen one frame.
+    void acknowledge();
+
+    // For tests and benchmarks: frames handed on and not yet acknowledged (read on the queue).
+    std::int64_t outstanding() const { return outstandingSeen_.load(); }
+    // True while frames go out as H.264.
+    bool usingVideo() const { return videoSeen_.load(); }
+
+    struct Private;  // construction token
+    Capture(Private, CaptureServices services);
+
+private:
+    // Queue side.
+    void begin(std::uint32_t display, Quality quality, bool sound, bool useVideo);
+    void screenSample(const ScreenSample& sample);
+    void encode(std::shared_ptr<const Picture> picture, Loop::Seconds time);
+    void jpeg(const Picture& picture);
+    void audioChunk(std::span<const std::uint8_t> bytes);
+    void acknowledged();
+    void deliver(Bytes bytes);
+    void fail(std::string text);
+    void published();
+
+    CaptureServices services_;
+    std::unique_ptr<TaskQueue> queue_;
+    std::weak_ptr<Capture> self_;
+    std::atomic<bool> stopped_{false};
+    bool started_ = false;  // main thread
+
+    // Queue only.
+    Quality quality_ = Quality::balanced;
+    std::unique_ptr<Encoder> encoder_;
+    std::unique_ptr<JpegWriter> jpegWriter_;
+    std::shared_ptr<const Picture> latest_;
+    Loop::Seconds latestTime_ = 0;
+    std::int64_t outstanding_ = 0;
+
+    std::atomic<std::int64_t> outstandingSeen_{0};
+    std::atomic<bool> videoSeen_{false};
+
+    std::mutex streamMutex_;
+    std::unique_ptr<ScreenStream> stream_;
+};
+
+// Makes a fresh Capture per run; the controller holds one.
+using CaptureFactory = std::function<std::shared_ptr<Capture>()>;
+CaptureFactory makeCaptureFactory(CaptureServices services);
+
+}  // namespace tidewell

@@ -1,0 +1,66 @@
+#include "capture/system_audio.h"
+
+#include <pulse/error.h>
+#include <pulse/simple.h>
+
+#include <mutex>
+#include <vector>
+
+#include "platform/screen_stream.h"
+#include "protocol/bytes.h"
+
+namespace tidewell {
+
+// Handlers run on the queue under `mutex`, and only while `live`: the destructor clears it, so
+// chunks still waiting on the queue are dropped.
+struct SystemAudio::Shared {
+    std::mutex mutex;
+    bool live = true;
+    Handlers handlers;
+};
+
+SystemAudio::SystemAudio(TaskQueue& queue, Handlers handlers) : queue_(queue), shared_(std::make_shared<Shared>()) {
+    shared_->handlers = std::move(handlers);
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_FLOAT32LE;
+    spec.rate = 24'000;
+    spec.channels = 1;
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.fragsize = static_cast<std::uint32_t>(chunkBytes);
+    int error = 0;
+    stream_ = pa_simple_new(nullptr, "Tidewell Host", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "System audio for the device",
+                            &spec, nullptr, &attr, &error);
+    if (!stream_) throw ScreenError("This computer’s sound can’t be captured: no sound server answers.");
+    thread_ = std::thread([this] { read(); });
+}
+
+SystemAudio::~SystemAudio() {
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->live = false;
+    }
+    quit_ = true;
+    thread_.join();  // a read ends within one chunk
+    pa_simple_free(stream_);
+}
+
+void SystemAudio::read() {
+    std::vector<std::uint8_t> buffer(chunkBytes);
+    while (!quit_) {
+        int error = 0;
+        if (pa_simple_read(stream_, buffer.data(), buffer.size(), &error) < 0) {
+            queue_.post([shared = shared_] {
+                std::lock_guard lock(shared->mutex);
+                if (shared->live) shared->handlers.failed("This computer’s sound capture stopped.");
+            });
+            return;
+        }
+        queue_.post([shared = shared_, chunk = Bytes(buffer)] {
+            std::lock_guard lock(shared->mutex);
+            if (shared->live) shared->handlers.chunk(chunk);
+        });
+    }
+}
+
+}  // namespace tidewell

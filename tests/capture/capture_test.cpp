@@ -1,0 +1,303 @@
+// The capture run on fakes: the queue and the main loop run only when the test says so.
+#include "capture/capture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes/fake_displays.h"
+#include "fakes/fake_h264_compressor.h"
+#include "fakes/fake_jpeg_writer.h"
+#include "fakes/fake_loop.h"
+#include "fakes/fake_screen_stream.h"
+#include "fakes/fake_task_queue.h"
+
+namespace tidewell {
+namespace {
+
+using testing::FakeDisplays;
+using testing::FakeH264Log;
+using testing::FakeJpegLog;
+using testing::FakeLoop;
+using testing::FakeScreenSource;
+using testing::FakeTaskQueue;
+using testing::completeSample;
+using testing::idleSample;
+
+class CaptureTest : public ::testing::Test {
+public:
+    std::shared_ptr<Capture> make() {
+        CaptureServices services;
+        services.loop = &loop;
+        services.displays = displays;
+        services.screens = screens;
+        services.compressors = testing::fakeCompressors(h264);
+        services.jpegWriters = testing::fakeJpegWriters(jpegs);
+        services.makeQueue = [this] {
+            auto queue = std::make_unique<FakeTaskQueue>();
+            this->queue = queue.get();
+            return queue;
+        };
+        auto capture = Capture::create(services);
+        capture->frame = [this](Bytes bytes) { frames.push_back(std::move(bytes)); };
+        capture->audio = [this](Bytes bytes) { chunks.push_back(std::move(bytes)); };
+        capture->failed = [this](std::string text) { failures.push_back(std::move(text)); };
+        return capture;
+    }
+
+    // Runs the queue, then the main thread.
+    void settle() {
+        while (queue->runPending() > 0) {}
+        loop.drain();
+    }
+
+    std::shared_ptr<Capture> running(Quality quality = Quality::balanced, bool useVideo = true, bool sound = false) {
+        auto capture = make();
+        capture->start(1, quality, sound, useVideo);
+        settle();
+        return capture;
+    }
+
+    void deliver(std::uint8_t shade) {
+        const auto& s = screens->last().settings;
+        screens->last().deliver(completeSample(s.width, s.height, shade, 0, s.layout));
+    }
+
+    static bool isJpeg(const Bytes& b) { return b.size() >= 2 && b[0] == 0xFF && b[1] == 0xD8; }
+    static bool isH264(const Bytes& b) { return !b.empty() && b[0] == h264FrameMark; }
+
+    FakeLoop loop;
+    FakeTaskQueue* queue = nullptr;
+    std::shared_ptr<FakeDisplays> displays = std::make_shared<FakeDisplays>();
+    std::shared_ptr<FakeScreenSource> screens = std::make_shared<FakeScreenSource>();
+    std::shared_ptr<FakeH264Log> h264 = std::make_shared<FakeH264Log>();
+    std::shared_ptr<FakeJpegLog> jpegs = std::make_shared<FakeJpegLog>();
+    std::vector<Bytes> frames;
+    std::vector<Bytes> chunks;
+    std::vector<std::string> failures;
+};
+
+TEST_F(CaptureTest, StreamIsConfiguredFromTheQualityAndTheDisplay) {
+    struct Case {
+        Quality quality;
+        bool useVideo;
+        bool sound;
+        int width, height;
+        double interval;
+        PixelLayout layout;
+    };
+    displays->displays = {{7, "Left", {0, 0, 1280, 1024}, 1.0}, {1, "Right", {1280, 0, 1920, 1080}, 1.0}};
+    for (const Case& c : {Case{Quality::balanced, true, false, 1600, 900, 1.0 / 60, PixelLayout::i420},
+                          Case{Quality::economy, true, true, 960, 540, 1.0 / 15, PixelLayout::i420},
+                          Case{Quality::sharp, false, false, 1920, 1080, 1.0 / 60, PixelLayout::bgra}}) {
+        SCOPED_TRACE(static_cast<int>(c.quality));
+        auto capture = running(c.quality, c.useVideo, c.sound);
+        const StreamSettings& s = screens->last().settings;
+        EXPECT_EQ(s.source, (Rect{1280, 0, 1920, 1080}));
+        EXPECT_EQ(s.width, c.width);
+        EXPECT_EQ(s.height, c.height);
+        EXPECT_DOUBLE_EQ(s.frameInterval, c.interval);
+        EXPECT_EQ(s.layout, c.layout);
+        EXPECT_EQ(s.audio, c.sound);
+        EXPECT_TRUE(s.cursor);
+        EXPECT_EQ(capture->usingVideo(), c.useVideo);
+    }
+    ASSERT_EQ(h264->built.size(), 2u);  // none for the run without video
+    EXPECT_EQ(h264->built[0], (H264Settings{1600, 900, 5'000'000, 60, 45, 2}));
+    EXPECT_EQ(h264->built[1], (H264Settings{960, 540, 1'200'000, 15, 45, 2}));
+}
+
+TEST_F(CaptureTest, ThreeOutstandingFramesHoldBackTheNewestSampleOnly) {
+    auto capture = running();
+    for (std::uint8_t shade : {1, 2, 3}) deliver(shade);
+    settle();
+    ASSERT_EQ(frames.size(), 3u);
+    for (std::uint8_t shade : {11, 12, 13, 14, 15}) deliver(shade);
+    settle();
+    EXPECT_EQ(frames.size(), 3u);
+    EXPECT_EQ(h264->shades.size(), 3u);  // waiting samples are not encoded
+
+    capture->acknowledge();
+    settle();
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(h264->shades.back(), 15);  // exactly the fifth, the newest
+    EXPECT_EQ(capture->outstanding(), 3);
+
+    capture->acknowledge();  // nothing waits any more
+    settle();
+    EXPECT_EQ(frames.size(), 4u);
+    EXPECT_EQ(capture->outstanding(), 2);
+}
+
+TEST_F(CaptureTest, AcknowledgementWithNothingOutstandingStaysAtZero) {
+    auto capture = running();
+    capture->acknowledge();
+    capture->acknowledge();
+    settle();
+    EXPECT_EQ(capture->outstanding(), 0);
+    for (std::uint8_t shade : {1, 2, 3, 4}) deliver(shade);
+    settle();
+    EXPECT_EQ(frames.size(), 3u);  // the window is still three, not five
+}
+
+TEST_F(CaptureTest, IdleAndEmptySamplesAreDropped) {
+    auto capture = running();
+    screens->last().deliver(idleSample());
+    screens->last().deliver(ScreenSample{SampleStatus::complete, nullptr, 0});
+    settle();
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(capture->outstanding(), 0);
+}
+
+TEST_F(CaptureTest, StopBeforeTheStartingStepRunsCreatesNoStreamAndReportsNothing) {
+    displays->failure = "The X display can’t be opened.";  // would be reported if start went on
+    auto capture = make();
+    capture->start(1, Quality::balanced, false, true);
+    capture->stop();
+    settle();
+    EXPECT_TRUE(screens->streams.empty());
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(CaptureTest, StopWhileTheDisplaysAreReadCreatesNoStream) {
+    auto capture = make();
+    displays->onList = [&] { capture->stop(); };
+    capture->start(1, Quality::balanced, false, true);
+    settle();
+    EXPECT_TRUE(screens->streams.empty());
+    EXPECT_TRUE(failures.empty());
+}
+
+TEST_F(CaptureTest, FramesQueuedBeforeStopNeverArrive) {
+    auto capture = running();
+    deliver(1);
+    deliver(2);
+    capture->acknowledge();
+    while (queue->runPending() > 0) {}  // frames now wait on the main thread
+    capture->stop();
+    screens->last().deliver(completeSample(1600, 900, 3));
+    settle();
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(screens->last().stops, 1);
+    capture->stop();  // idempotent
+    EXPECT_EQ(screens->last().stops, 1);
+}
+
+TEST_F(CaptureTest, EncoderThatDropsAFrameTurnsThatFrameAndTheRestIntoJpeg) {
+    h264->dropAt = 1;
+    auto capture = running(Quality::sharp);
+    for (std::uint8_t shade : {1, 2, 3}) deliver(shade);
+    settle();
+    for (int i = 0; i < 3; ++i) capture->acknowledge();
+    deliver(4);
+    settle();
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_TRUE(isH264(frames[0]));
+    for (std::size_t i = 1; i < frames.size(); ++i) EXPECT_TRUE(isJpeg(frames[i])) << i;
+    EXPECT_EQ(frames[1][2], 2);  // the dropped image itself went out as JPEG
+    EXPECT_EQ(h264->shades.size(), 2u);  // the encoder was not asked again
+    EXPECT_FALSE(capture->usingVideo());
+    ASSERT_FALSE(jpegs->calls.empty());
+    EXPECT_DOUBLE_EQ(jpegs->calls[0].quality, 0.88);
+    EXPECT_EQ(jpegs->calls[0].width, 1920);  // the stream's output size: native, below the target
+    EXPECT_EQ(jpegs->calls[0].height, 1080);
+
+    // The next run builds a new encoder.
+    capture->stop();
+    frames.clear();
+    h264->dropAt = -1;
+    auto next = running(Quality::sharp);
+    deliver(9);
+    settle();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(isH264(frames[0]));
+}
+
+TEST_F(CaptureTest, EncoderThatCannotBeBuiltMeansJpegFromTheStart) {
+    h264->refuse = true;
+    auto capture = running(Quality::economy);
+    EXPECT_EQ(screens->last().settings.layout, PixelLayout::bgra);
+    deliver(5);
+    settle();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(isJpeg(frames[0]));
+    EXPECT_DOUBLE_EQ(jpegs->calls.at(0).quality, 0.46);
+}
+
+TEST_F(CaptureTest, JpegThatCannotBeMadeCountsAsAcknowledged) {
+    jpegs->fail = true;
+    auto capture = running(Quality::balanced, false);
+    for (std::uint8_t shade : {1, 2, 3, 4, 5}) deliver(shade);
+    settle();
+    EXPECT_TRUE(frames.empty());
+    EXPECT_EQ(capture->outstanding(), 0);
+    EXPECT_EQ(jpegs->calls.size(), 5u);  // every sample was tried, none held back
+}
+
+TEST_F(CaptureTest, AudioChunksPassUnconvertedWithinTheSizeLimit) {
+    auto capture = running(Quality::balanced, true, true);
+    struct Case { std::size_t size; bool passes; };
+    for (const Case& c : {Case{65'536, true}, Case{65'537, false}, Case{0, false}, Case{1, true}}) {
+        std::vector<std::uint8_t> bytes(c.size);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+        chunks.clear();
+        screens->last().deliverAudio(bytes);
+        settle();
+        ASSERT_EQ(chunks.size(), c.passes ? 1u : 0u) << c.size;
+        if (c.passes) {
+            EXPECT_EQ(chunks[0], bytes);
+        }
+    }
+}
+
+TEST_F(CaptureTest, PlatformFailuresReachFailedUnlessStopped) {
+    struct Case { const char* what; std::function<void(CaptureTest&)> arrange; bool stopFirst; bool reported; };
+    const std::string text = "The X display connection was lost.";
+    const std::vector<Case> cases = {
+        {"displays unreadable", [&](CaptureTest& t) { t.displays->failure = text; }, false, true},
+        {"stream cannot open", [&](CaptureTest& t) { t.screens->failure = text; }, false, true},
+        {"stream cannot open, stopped", [&](CaptureTest& t) { t.screens->failure = text; }, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        displays = std::make_shared<FakeDisplays>();
+        screens = std::make_shared<FakeScreenSource>();
+        failures.clear();
+        c.arrange(*this);
+        auto capture = make();
+        capture->start(1, Quality::balanced, false, true);
+        while (queue->runPending() > 0) {}
+        if (c.stopFirst) capture->stop();
+        loop.drain();
+        EXPECT_EQ(failures, c.reported ? std::vector<std::string>{text} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(CaptureTest, StreamEndedByThePlatformIsReported) {
+    auto capture = running();
+    screens->last().end("The X display connection was lost.");
+    settle();
+    EXPECT_EQ(failures, std::vector<std::string>{"The X display connection was lost."});
+}
+
+TEST_F(CaptureTest, DisplayThatIsNotConnectedFinishesSilently) {
+    auto capture = make();
+    capture->start(42, Quality::balanced, false, true);
+    settle();
+    EXPECT_TRUE(screens->streams.empty());
+    EXPECT_TRUE(failures.empty());
+    EXPECT_TRUE(frames.empty());
+}
+
+TEST_F(CaptureTest, NothingIsDeliveredAfterTheCaptureIsGone) {
+    auto capture = running();
+    deliver(1);
+    while (queue->runPending() > 0) {}
+    capture.reset();
+    loop.drain();
+    EXPECT_TRUE(frames.empty());
+}
+
+}  // namespace
+}  // namespace tidewell

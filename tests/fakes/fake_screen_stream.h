@@ -1,0 +1,88 @@
+#pragma once
+// A screen source that records each stream it opened and lets the test deliver samples, audio
+// and an end on the stream's queue. `failure` non-empty makes open() throw ScreenError.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/picture.h"
+#include "platform/screen_stream.h"
+
+namespace tidewell::testing {
+
+// The record of one opened stream; it outlives the stream handle its Capture owns, so a test
+// can still look at it after the capture has stopped.
+class FakeScreenStream {
+public:
+    FakeScreenStream(StreamSettings settings, TaskQueue& queue, StreamHandlers handlers)
+        : settings(std::move(settings)), queue_(queue), handlers_(std::move(handlers)) {}
+
+    void stop() { ++stops; *live_ = false; }
+    void release() { released = true; *live_ = false; }
+    bool live() const { return *live_; }
+
+    // Each runs the matching handler on the stream's queue, unless stopped by then.
+    void deliver(ScreenSample sample) {
+        queue_.post([live = live_, h = &handlers_, sample] { if (*live) h->screen(sample); });
+    }
+    void deliverAudio(std::vector<std::uint8_t> bytes) {
+        queue_.post([live = live_, h = &handlers_, bytes] { if (*live) h->audio(bytes); });
+    }
+    void end(std::string text) {
+        queue_.post([live = live_, h = &handlers_, text] { if (*live) h->stopped(text); });
+    }
+
+    const StreamSettings settings;
+    int stops = 0;
+    bool released = false;  // the handle was destroyed
+
+private:
+    TaskQueue& queue_;
+    StreamHandlers handlers_;
+    std::shared_ptr<bool> live_ = std::make_shared<bool>(true);
+};
+
+class FakeScreenSource : public ScreenSource {
+public:
+    std::string failure;
+    std::vector<std::shared_ptr<FakeScreenStream>> streams;  // every stream opened
+
+    std::unique_ptr<ScreenStream> open(const StreamSettings& settings, TaskQueue& queue,
+                                       StreamHandlers handlers) override {
+        if (!failure.empty()) throw ScreenError(failure);
+        auto stream = std::make_shared<FakeScreenStream>(settings, queue, std::move(handlers));
+        streams.push_back(stream);
+        return std::make_unique<Handle>(stream);
+    }
+
+    FakeScreenStream& last() { return *streams.back(); }
+
+private:
+    class Handle : public ScreenStream {
+    public:
+        explicit Handle(std::shared_ptr<FakeScreenStream> stream) : stream_(std::move(stream)) {}
+        ~Handle() override { stream_->release(); }
+        void stop() override { stream_->stop(); }
+
+    private:
+        std::shared_ptr<FakeScreenStream> stream_;
+    };
+};
+
+// A complete sample whose picture is filled with `shade`, to tell samples apart downstream.
+inline ScreenSample completeSample(int width, int height, std::uint8_t shade, double time = 0,
+                                   PixelLayout layout = PixelLayout::i420) {
+    auto picture = std::make_shared<Picture>(layout, width, height);
+    const int planes = layout == PixelLayout::bgra ? 1 : 3;
+    for (int p = 0; p < planes; ++p) {
+        const int rows = p == 0 ? height : height / 2;
+        std::fill_n(picture->plane(p), static_cast<std::size_t>(picture->stride(p)) * static_cast<std::size_t>(rows), shade);
+    }
+    return ScreenSample{SampleStatus::complete, std::move(picture), time};
+}
+
+inline ScreenSample idleSample(double time = 0) { return ScreenSample{SampleStatus::idle, nullptr, time}; }
+
+}  // namespace tidewell::testing
