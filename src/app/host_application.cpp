@@ -14,7 +14,7 @@ HostApplication::HostApplication(QObject* context, bool localTest, QSettings& se
     : assembly_(context, localTest, std::nullopt) {
     SharingParts parts = assembly_.parts();
     DesktopState& desktop = parts.desktop;
-    Applications& applications = parts.applications;
+    AppLauncher& applications = parts.applications;
     const std::string extraDisplayApp = parts.extraDisplayApp;
     sharing_ = Sharing::create(std::move(parts), assembly_.read(), assembly_.write(), localTest);
     // No voice intercom is assembled yet: the audio panel shows the controller's channel only.

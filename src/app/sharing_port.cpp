@@ -3,7 +3,7 @@
 namespace tidewell::app {
 
 SharingPort::SharingPort(std::shared_ptr<Sharing> sharing, DesktopState& desktop,
-                         Applications& applications, std::string extraDisplayApp,
+                         AppLauncher& applications, std::string extraDisplayApp,
                          IntercomPanel* intercom)
     : sharing_(std::move(sharing)), desktop_(desktop), applications_(applications),
       extraDisplayApp_(std::move(extraDisplayApp)), intercom_(intercom) {

@@ -22,7 +22,7 @@ class SharingPort : public HostPort {
 public:
     // intercom: null when the host runs without a voice intercom; the panel then only ever
     // shows the idle intercom.
-    SharingPort(std::shared_ptr<Sharing> sharing, DesktopState& desktop, Applications& applications,
+    SharingPort(std::shared_ptr<Sharing> sharing, DesktopState& desktop, AppLauncher& applications,
                 std::string extraDisplayApp, IntercomPanel* intercom);
 
     // The intercom reports its own changes (authorizing, issue) through this.
@@ -62,7 +62,7 @@ private:
 
     std::shared_ptr<Sharing> sharing_;
     DesktopState& desktop_;
-    Applications& applications_;
+    AppLauncher& applications_;
     std::string extraDisplayApp_;
     IntercomPanel* intercom_;
     Sharing::Subscription subscription_;

@@ -44,8 +44,23 @@ TEST_F(AppStart, DismissingTheWalkthroughIsRememberedAcrossLaunches) {
 }
 
 TEST_F(AppStart, WalkthroughPagesShowTheirTextsAndRules) {
+    // Loopback test mode polls nothing: until the sheet asks, nothing counts as granted.
     TourModel& tour = shell_->tour();
-    tour.advance();
+    tour.show(3);
+    settle();
+    capture("walkthrough-pairing-not-ready");
+    expectTexts({"Step 3 of 3", "Set up later", "Ready to pair?", "Mac hostname or VPN address",
+                 "Keep this name on Wi-Fi. On a private VPN, enter this Mac’s VPN address.",
+                 "1. Join the same Wi-Fi or private VPN. On your iPhone or iPad, tap Pair a Mac and follow the network check.",
+                 "2. Click Start sharing below. Allow local network access if asked. Scan the code within two minutes.",
+                 "3. Approve a new device only if all six digits match on both screens.",
+                 "Go back to enable access first.", "Back", "Start sharing & show code"});
+    auto* primary = findItem(window(), "tourPrimary");
+    ASSERT_NE(primary, nullptr);
+    EXPECT_FALSE(primary->isEnabled());
+
+    tour.back();
+    settle();
     ASSERT_EQ(tour.page(), 2);
     capture("walkthrough-permissions");
     expectTexts({"Step 2 of 3", "Set up later", "Set up permissions", "Screen Recording", "Accessibility",
@@ -54,30 +69,38 @@ TEST_F(AppStart, WalkthroughPagesShowTheirTextsAndRules) {
                  "Set up at least one permission",
                  "Allow just what you need. Change access later on the dashboard.",
                  "If macOS asks you to quit and reopen, do that before pairing.", "Back", "Review pairing"});
-    // Nothing is granted under the test X server's stand-ins: the primary button is disabled.
-    auto* primary = findItem(window(), "tourPrimary");
-    ASSERT_NE(primary, nullptr);
     EXPECT_FALSE(primary->isEnabled());
 
-    // The first press of "Grant access" turns the button into "Open Settings" with its hint.
+    // Asking for screen access looks again; the private X server's screen can be read, so the
+    // row turns green and the page may go on.
     tour.pressGrant(0);
+    ASSERT_TRUE(eventually([&] { return sharing_->screenAccess(); }));
     settle();
-    expectTexts({"Open Settings",
-                 "Look under Screen & System Audio Recording. If already enabled, quit and reopen the host."});
+    EXPECT_TRUE(tour.screenGrant().value("granted").toBool());
+    expectTexts({"View only · Keyboard and pointer off"});
+    EXPECT_TRUE(primary->isEnabled());
 
-    tour.show(3);
+    // Asking for Accessibility: a second press would open the settings while it is missing.
+    tour.pressGrant(1);
     settle();
+    capture("walkthrough-permissions-asked");
+    if (!sharing_->accessibility()) {
+        expectTexts({"Open Settings",
+                     "If Tidewell Host is missing, click + in Accessibility and select it from Applications."});
+    } else {
+        expectTexts({"Turn on Keyboard and pointer above to control this Mac. It starts off each time you reopen the host."});
+    }
+
+    // With the display found and a valid route, the pairing page has nothing to object to.
+    tour.advance();
+    settle();
+    ASSERT_EQ(tour.page(), 3);
     capture("walkthrough-pairing");
-    expectTexts({"Step 3 of 3", "Ready to pair?", "Mac hostname or VPN address",
-                 "Keep this name on Wi-Fi. On a private VPN, enter this Mac’s VPN address.",
-                 "1. Join the same Wi-Fi or private VPN. On your iPhone or iPad, tap Pair a Mac and follow the network check.",
-                 "2. Click Start sharing below. Allow local network access if asked. Scan the code within two minutes.",
-                 "3. Approve a new device only if all six digits match on both screens.",
-                 "Go back to enable access first.", "Start sharing & show code"});
-    // Back from pairing reaches permissions; a new sheet forgets the earlier request.
-    tour.back();
-    settle();
-    EXPECT_EQ(tour.page(), 2);
+    expectNotShown({"Go back to enable access first.", "Connect a display to continue.",
+                    "Enter a valid hostname or IP address."});
+    EXPECT_TRUE(primary->isEnabled());
+
+    // A new sheet forgets what the previous one asked for.
     tour.dismiss();
     tour.show(2);
     settle();
