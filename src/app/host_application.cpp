@@ -5,7 +5,9 @@
 #include <QQuickWindow>
 
 #include "app/artwork/artwork_items.h"
+#include "app/intercom_panel.h"
 #include "app/qr_image.h"
+#include "wiring/media_parts.h"
 
 namespace tidewell::app {
 
@@ -16,9 +18,13 @@ HostApplication::HostApplication(QObject* context, bool localTest, QSettings& se
     DesktopState& desktop = parts.desktop;
     AppLauncher& applications = parts.applications;
     const std::string extraDisplayApp = parts.extraDisplayApp;
+    // With the real intercom assembled, the audio panel also shows its owner check and issue.
+    if (auto part = std::dynamic_pointer_cast<IntercomPart>(parts.intercom))
+        intercom_ = std::make_unique<IntercomPanelOf>(part->intercom(), [this] {
+            if (port_) port_->intercomChanged();
+        });
     sharing_ = Sharing::create(std::move(parts), assembly_.read(), assembly_.write(), localTest);
-    // No voice intercom is assembled yet: the audio panel shows the controller's channel only.
-    port_ = std::make_unique<SharingPort>(sharing_, desktop, applications, extraDisplayApp, nullptr);
+    port_ = std::make_unique<SharingPort>(sharing_, desktop, applications, extraDisplayApp, intercom_.get());
     shell_ = std::make_unique<Shell>(*port_, settings, reduceMotion, std::move(program));
 }
 
@@ -30,6 +36,7 @@ HostApplication::~HostApplication() {
     }
     shell_.reset();
     port_.reset();
+    intercom_.reset();
 }
 
 void registerTypes() {

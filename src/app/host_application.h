@@ -24,6 +24,7 @@ public:
 
 private:
     HostAssembly assembly_;
+    std::unique_ptr<IntercomPanel> intercom_;
     std::shared_ptr<Sharing> sharing_;
     std::unique_ptr<SharingPort> port_;
     std::unique_ptr<Shell> shell_;
