@@ -31,7 +31,11 @@ inline QApplication& application() {
         static char* argv[] = {name, nullptr};
         auto* created = new QApplication(argc, argv);
         qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-            if (type != QtDebugMsg && type != QtInfoMsg) reported().append(text);
+            if (type == QtDebugMsg || type == QtInfoMsg) return;
+            // Other programs on the shared test X server may ask for a clipboard this process
+            // has let go of; that is the X server's traffic, not the application's.
+            if (text.startsWith("QXcbClipboard:")) return;
+            reported().append(text);
         });
         registerTypes();
         return created;

@@ -302,6 +302,7 @@ TEST_F(Dashboard, ALoginItemThatCannotBeWrittenShowsTheErrorInRedAndStaysOff) {
     shell_->tour().dismiss();
     // A plain file where the autostart folder belongs.
     const QString folder = QFileInfo(LoginItem::entryPath()).path();
+    QDir(folder).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
     QFile blocker(folder);
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
@@ -320,6 +321,7 @@ TEST_F(Dashboard, ALoginItemThatCannotBeWrittenShowsTheErrorInRedAndStaysOff) {
     EXPECT_TRUE(shell_->model().loginOn());
     shell_->model().setLogin(false);
     EXPECT_FALSE(shell_->model().loginOn());
+    QDir(folder).removeRecursively();
 }
 
 TEST_F(Dashboard, TrayMenuFollowsTheState) {
