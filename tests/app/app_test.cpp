@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
@@ -125,6 +126,43 @@ TEST_F(AppStart, TheIllustrationAnimatesOnlyInAnActiveWindowWithMotionAllowed) {
     const int drawn = scene->property("frames").toInt();
     QTest::qWait(300);
     EXPECT_EQ(scene->property("frames").toInt(), drawn);   // a still frame: nothing redrawn
+}
+
+// Every visible control of the window, with the name assistive technology reads for it.
+QList<QPair<QString, QString>> controlNames(QQuickWindow& window) {
+    QList<QPair<QString, QString>> names;
+    visit(window.contentItem(), [&](QQuickItem* item) {
+        const bool control = item->inherits("QQuickAbstractButton") || item->inherits("QQuickComboBox") ||
+                             item->inherits("QQuickTextField");
+        if (!control || !item->isVisible()) return;
+        // A picker's own text field is part of the picker, which carries the name.
+        if (item->parentItem() && item->parentItem()->inherits("QQuickComboBox")) return;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
+        names.append({QString::fromUtf8(item->metaObject()->className()),
+                      accessible ? accessible->text(QAccessible::Name) : QString()});
+    });
+    return names;
+}
+
+TEST_F(AppStart, EveryControlHasAnAccessibleName) {
+    QAccessible::setActive(true);
+    auto check = [&](const char* where) {
+        settle();
+        const auto names = controlNames(window());
+        EXPECT_FALSE(names.isEmpty()) << where;
+        for (const auto& [kind, name] : names)
+            EXPECT_FALSE(name.isEmpty()) << where << ": a " << kind.toStdString() << " without a name";
+    };
+    for (int page = 1; page <= 3; ++page) {
+        shell_->tour().show(page);
+        check("walkthrough");
+    }
+    shell_->tour().dismiss();
+    findItem(window(), "phoneMicGroup")->setProperty("expanded", true);
+    check("dashboard");
+    port_->start();
+    ASSERT_TRUE(eventually([&] { return shell_->model().situation() == "invitation"; }));
+    check("invitation");
 }
 
 using Dashboard = AppHarness;
