@@ -35,16 +35,18 @@ HostAssembly::HostAssembly(QObject* context, bool localTest, std::optional<std::
     : loop_(context) {
     if (x11Display()) {
         displays_ = std::make_shared<X11Displays>();
-        linuxInput_ = LinuxInput::open(loop_, *displays_, [] () -> std::optional<std::string> {
+        desktopInput_ = DesktopInput::open(loop_, *displays_, [] () -> std::optional<std::string> {
             const QString text = QGuiApplication::clipboard()->text();
             if (text.isNull()) return std::nullopt;
             return text.toStdString();
         });
     }
-    if (linuxInput_) {
-        desktop_ = std::make_unique<DesktopPart>(linuxInput_->input(), *displays_);
-        launcher_ = std::make_unique<LauncherPart>(linuxInput_->applications());
-        input_ = std::make_shared<InputPart>(linuxInput_->input());
+    if (desktopInput_) {
+        const Input::Platform platform = desktopInput_->platform();
+        auto input = Input::create(platform);
+        desktop_ = std::make_unique<DesktopPart>(input, *displays_);
+        launcher_ = std::make_unique<LauncherPart>(platform.applications);
+        input_ = std::make_shared<InputPart>(input);
     } else {
         desktop_ = std::make_unique<AbsentDesktop>();
         launcher_ = std::make_unique<AbsentLauncher>();

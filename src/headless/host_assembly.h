@@ -12,7 +12,7 @@
 
 #include "headless/absent_parts.h"
 #include "capture/x11_displays.h"
-#include "headless/linux_input.h"
+#include "linux/desktop_input/desktop_input.h"
 #include "loop/qt_loop.h"
 #include "net/qt_network.h"
 #include "platform/secret_store.h"
@@ -44,7 +44,7 @@ private:
     std::unique_ptr<SecretStore> store_;  // none: in memory
     std::vector<Endpoint> memory_;
     std::shared_ptr<X11Displays> displays_;  // none without an X display
-    std::unique_ptr<LinuxInput> linuxInput_;  // none without an X display
+    std::unique_ptr<DesktopInput> desktopInput_;  // none without an X display
     std::unique_ptr<DesktopState> desktop_;
     std::unique_ptr<AppLauncher> launcher_;
     std::shared_ptr<InputControl> input_;

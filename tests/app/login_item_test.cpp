@@ -4,20 +4,24 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "app/login_item.h"
 
 namespace tidewell::app {
 namespace {
 
-// Each test works in Qt's test-mode configuration folder, never the user's.
+// Each test works in a configuration folder of its own, never the user's: ctest runs the tests
+// as parallel processes, and a shared folder would let one test's blocker break another.
 class LoginItemTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        QStandardPaths::setTestModeEnabled(true);
-        QDir(QFileInfo(LoginItem::entryPath()).path()).removeRecursively();
+        ASSERT_TRUE(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+        ASSERT_TRUE(LoginItem::entryPath().startsWith(config_.path()));
     }
-    void TearDown() override { QDir(QFileInfo(LoginItem::entryPath()).path()).removeRecursively(); }
+
+    QTemporaryDir config_;
 
     static QString entry() {
         QFile file(LoginItem::entryPath());
