@@ -2,6 +2,14 @@
 // and encoder against ffmpeg -f x11grab + libx264 at the same size, bit rate, preset and
 // zero-latency tuning, in one run; the still-screen case; the x264 preset choice; and the
 // allocations of the frame path.
+//
+// What to read (aims, as ratios in one run):
+//   SideBySide 1920x1080 balanced moving: cpu_ratio <= 0.6; latency_p95_ms < 12 (capture to
+//     the frame callback on the main thread).
+//   SideBySide 2560x1440 sharp moving: fps_ratio >= 1.3 with the same x264 preset.
+//   SideBySide 1920x1080 still: cpu_ratio <= 0.05 (idle samples cost nothing).
+//   FramePath: allocs_per_frame 0 (grab, cursor, scale, convert, x264 once running).
+//   X264Preset: time per frame and PSNR per preset, for the choice of defaultX264Preset.
 #include <benchmark/benchmark.h>
 
 #include <libyuv/convert.h>

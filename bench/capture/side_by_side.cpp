@@ -184,7 +184,7 @@ Measured runFfmpeg(const std::string& display, int screenWidth, int screenHeight
     close(fd);
     const std::string threads = std::to_string(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     std::vector<std::string> args = {
-        "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+        "ffmpeg", "-hide_banner", "-loglevel", "fatal", "-nostdin", "-y",
         "-f", "x11grab", "-draw_mouse", "1", "-framerate", "60",
         "-video_size", std::to_string(screenWidth) + "x" + std::to_string(screenHeight), "-i", display + "+0,0",
         "-progress", progressPath, "-stats_period", "0.1",
