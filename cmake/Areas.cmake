@@ -9,12 +9,25 @@ function(tidewell_add_areas dir)
   endforeach()
 endfunction()
 
-# tidewell_test(NAME SOURCES... [LIBS ...] [LABELS ...]): one GoogleTest executable registered
-# with ctest. LABELS name the services it needs (x11, keyring, pulse, atspi, xorg).
+# tidewell_test(NAME SOURCES... [LIBS ...] [LABELS ...] [LOCK name]): one GoogleTest executable
+# registered with ctest. LABELS name the services it needs (x11, keyring, pulse, atspi, xorg).
+# LOCK names a shared resource (e.g. x11_desktop: the test server's pointer, focus and key
+# mapping) so that ctest -j never runs two tests holding it at once.
 function(tidewell_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "LOCK" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES} ${T_UNPARSED_ARGUMENTS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main tidewell_warnings)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}")
+  # Tests on a shared X server share its pointer, focus, key mapping and clipboard: unless a test
+  # names its own lock, the server's label is its lock, so ctest -j never overlaps two of them.
+  if(NOT T_LOCK AND "x11" IN_LIST T_LABELS)
+    set(T_LOCK x11_desktop)
+  elseif(NOT T_LOCK AND "xorg" IN_LIST T_LABELS)
+    set(T_LOCK xorg_desktop)
+  endif()
+  set(lock)
+  if(T_LOCK)
+    set(lock RESOURCE_LOCK "${T_LOCK}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}" ${lock})
 endfunction()

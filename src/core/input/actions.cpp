@@ -1,0 +1,95 @@
+#include <algorithm>
+
+#include "input/input.h"
+#include "input/text.h"
+
+namespace tidewell {
+namespace {
+
+constexpr std::size_t maxClipboardCharacters = 8192;
+
+std::optional<MediaKey> mediaKeyFor(SystemAction action) {
+    switch (action) {
+    case SystemAction::louder: return MediaKey::soundUp;
+    case SystemAction::quieter: return MediaKey::soundDown;
+    case SystemAction::mute: return MediaKey::mute;
+    case SystemAction::play: return MediaKey::play;
+    case SystemAction::next: return MediaKey::next;
+    case SystemAction::previous: return MediaKey::previous;
+    default: return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void Input::action(SystemAction action, std::uint32_t display, const Reply& reply) {
+    if (auto media = mediaKeyFor(action)) {
+        this->media(*media);
+        return;
+    }
+    switch (action) {
+    case SystemAction::lock:
+        platform_.power.lock();
+        break;
+    case SystemAction::displaySleep:
+        if (auto failure = platform_.power.sleepDisplay()) reply(msg::notice{*failure});
+        break;
+    case SystemAction::wake:
+        platform_.power.wakeDisplay();
+        break;
+    case SystemAction::bring:
+    case SystemAction::move:
+        moveWindow(action, display, reply);
+        break;
+    case SystemAction::copyText: {
+        std::string text = platform_.clipboardText ? platform_.clipboardText().value_or("") : "";
+        text.resize(text::characterPrefix(text, maxClipboardCharacters));
+        reply(msg::clipboard{std::move(text)});
+        break;
+    }
+    case SystemAction::launchList:
+        reply(msg::apps{list()});
+        break;
+    case SystemAction::menu:
+        reply(msg::menu{commands()});
+        break;
+    default:
+        break;
+    }
+}
+
+// The window goes to (left + 30, top + 45) of the target display: clear of the top panel and
+// far enough in that its title bar stays reachable.
+void Input::moveWindow(SystemAction action, std::uint32_t display, const Reply& reply) {
+    auto front = platform_.applications.frontmost();
+    auto window = front ? platform_.accessibility.focusedWindow(*front) : nullptr;
+    if (!window) {
+        reply(msg::notice{std::string(noMovableWindow)});
+        return;
+    }
+    const Point position = window->position().value_or(Point{});
+    const auto displays = this->displays();
+    if (displays.empty()) return;
+
+    Rect target;
+    if (action == SystemAction::bring) {
+        // A selected display that has gone has no place to bring the window to.
+        auto selected = std::find_if(displays.begin(), displays.end(),
+                                     [&](const DisplayInfo& info) { return info.id == display; });
+        if (selected == displays.end()) return;
+        target = selected->bounds;
+    } else {
+        std::size_t index = 0;
+        for (std::size_t i = 0; i < displays.size(); ++i) {
+            if (contains(displays[i].bounds, position)) {
+                index = i;
+                break;
+            }
+        }
+        target = displays[(index + 1) % displays.size()].bounds;
+    }
+    if (!window->moveTo({static_cast<double>(target.x) + 30, static_cast<double>(target.y) + 45}))
+        reply(msg::notice{std::string(windowCantMove)});
+}
+
+}  // namespace tidewell

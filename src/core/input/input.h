@@ -1,0 +1,130 @@
+#pragma once
+// The host's injector of synthetic input: pointer gestures, keys, typing, media keys, system
+// actions, the application list and launching, menu shortcuts, window moves and protected
+// entry. Created once by the controller; main thread only, like everything it calls.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/accessibility.h"
+#include "platform/applications.h"
+#include "platform/audio_device_list.h"
+#include "platform/displays.h"
+#include "platform/event_poster.h"
+#include "platform/geometry.h"
+#include "platform/loop.h"
+#include "platform/power_sources.h"
+#include "platform/session_power.h"
+#include "protocol/message.h"
+#include "protocol/records.h"
+
+namespace tidewell {
+
+class Input : public std::enable_shared_from_this<Input> {
+public:
+    // The seams Input posts through. All must outlive the Input.
+    struct Platform {
+        Loop& loop;
+        EventPoster& events;
+        Displays& displays;
+        SessionPower& power;
+        Applications& applications;
+        Accessibility& accessibility;
+        AccessibilityPermission& permission;
+        PowerSources& powerSources;
+        AudioDeviceList& audioDevices;
+        // The clipboard's plain text; none when it holds no text.
+        std::function<std::optional<std::string>()> clipboardText;
+    };
+
+    // Where and when the last synthetic move went (uptime seconds).
+    struct Move {
+        Point point;
+        double time = 0;
+        std::uint32_t display = 0;
+        bool operator==(const Move&) const = default;
+    };
+
+    // Sends one message to the device that asked.
+    using Reply = std::function<void(Message)>;
+
+    static std::shared_ptr<Input> create(Platform platform);
+
+    // The device's gesture on `display`. Impossible requests (non-finite numbers, a missing
+    // display) are ignored; `up` releases a held button even when the display has gone.
+    void pointer(PointerAction action, double x, double y, std::uint32_t display);
+
+    // One press (down, then up) of device key `code` (0..127; others are ignored) with the
+    // modifier mask (bit 0 Command, 1 Shift, 2 Option, 3 Control; other bits ignored).
+    void key(std::uint16_t code, std::int64_t modifiers);
+    // Types UTF-8 text as Unicode input, whatever the keyboard layout; at most 8,192 scalars.
+    void type(std::string_view utf8);
+    void media(MediaKey key);
+
+    // Carries out a system action on the selected `display`. `reply` gets the answer (apps,
+    // menu, clipboard, or a notice), at most once and before this returns.
+    void action(SystemAction action, std::uint32_t display, const Reply& reply);
+
+    // The launchable applications, sorted by name case-insensitively; refreshes apps().
+    std::vector<DesktopApp> list();
+    // Launches application `id` from the last list (refreshing the list once when it is not
+    // there). Replies "This app is unavailable. Refresh the app list." at once when it cannot
+    // be found, or later "The Mac couldn't open this app." when the launch fails; the caller's
+    // reply must check that its connection still exists.
+    void open(const std::string& id, Reply reply);
+    // Keyboard shortcuts of the frontmost application's menus; empty when anything is missing.
+    std::vector<Shortcut> commands();
+    // Puts `text` into the frontmost application's focused password field; true when it did.
+    bool fill(std::string_view text, std::string_view app);
+
+    // Name of the application owning the active window; none when there is none.
+    std::optional<std::string> frontmostName();
+    // Whether input may be injected at all (the Accessibility right).
+    bool trusted();
+    // Battery charge in percent from the first source that reports one.
+    std::optional<std::int64_t> batteryLevel();
+    // Loopback audio devices (null sinks, or names beginning with "BlackHole"): id -> name.
+    std::map<std::uint32_t, std::string> loopbacks();
+    // The rectangle of `display`; empty when it is not connected.
+    Rect bounds(std::uint32_t display);
+    // The displays in the system's order; empty when they cannot be read.
+    std::vector<DisplayInfo> displays();
+
+    bool dragging() const { return dragging_; }
+    const std::optional<Move>& lastMove() const { return lastMove_; }
+    // Application id -> where its entry is, from the last list().
+    const std::map<std::string, std::string>& apps() const { return apps_; }
+
+    // The device's texts; typographic apostrophes where the host uses them.
+    static constexpr std::string_view unavailableApp = "This app is unavailable. Refresh the app list.";
+    static constexpr std::string_view openFailed = "The Mac couldn't open this app.";
+    static constexpr std::string_view noMovableWindow = "No movable window.";
+    static constexpr std::string_view windowCantMove = "This window can’t move.";
+    // The dispatcher's answers to protected entry, for fill() true and false.
+    static constexpr std::string_view filled = "Filled. Review on the Mac before submitting.";
+    static constexpr std::string_view fillDeclined =
+        "Mac declined. Select a supported secure field and try again.";
+
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+private:
+    explicit Input(Platform platform);
+
+    void moveWindow(SystemAction action, std::uint32_t display, const Reply& reply);
+
+    Platform platform_;
+    bool dragging_ = false;
+    std::map<std::string, std::string> apps_;
+    std::optional<Move> lastMove_;
+};
+
+// The display number a screen reports, else the main display's.
+std::uint32_t screenId(std::optional<std::uint32_t> reported, Displays& displays);
+
+}  // namespace tidewell

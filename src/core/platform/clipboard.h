@@ -1,0 +1,21 @@
+#pragma once
+// The desktop clipboard, as far as the pairing code needs it. Real: QClipboard, with the change
+// count kept by the seam itself. Tests: tests/fakes/fake_clipboard.h.
+#include <cstdint>
+#include <string>
+
+namespace tidewell {
+
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    // Grows by one at every change of the clipboard's contents, whoever made it.
+    virtual std::int64_t changeCount() const = 0;
+    // Puts text on the clipboard marked as a secret, so clipboard managers and history tools do
+    // not keep it, and for this computer only. False when the clipboard refused it.
+    virtual bool putSecret(const std::string& text) = 0;
+    // Empties the clipboard.
+    virtual void clear() = 0;
+};
+
+}  // namespace tidewell

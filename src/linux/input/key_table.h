@@ -1,0 +1,19 @@
+#pragma once
+// The device's virtual key codes (the Mac keyboard's, 0..127) and X key symbols, both ways,
+// plus the key symbol that types one Unicode character.
+#include <cstdint>
+#include <optional>
+
+namespace tidewell::x11 {
+
+using Keysym = std::uint32_t;
+
+// The X key symbol for device key `code`; none for codes without a key (or above 127).
+// Modifier keys follow the host's mapping: Command -> Control, Option -> Alt, Control -> Super.
+std::optional<Keysym> keysymForKey(std::uint16_t code);
+// The device key code for an X key symbol (letters in either case); none when no key has it.
+std::optional<std::uint16_t> keyForKeysym(Keysym keysym);
+// The key symbol that types `character`; none for control characters that no key types.
+std::optional<Keysym> keysymForCharacter(char32_t character);
+
+}  // namespace tidewell::x11

@@ -1,0 +1,14 @@
+#pragma once
+#include <vector>
+
+#include "platform/power_sources.h"
+
+namespace tidewell::testing {
+
+class FakePowerSources : public PowerSources {
+public:
+    std::vector<PowerSource> list;
+    std::vector<PowerSource> sources() override { return list; }
+};
+
+}  // namespace tidewell::testing
