@@ -29,6 +29,8 @@ packages=(
   dbus dbus-x11 gnome-keyring libsecret-tools pulseaudio pulseaudio-utils
   # side-by-side comparisons in bench/
   ffmpeg socat
+  # end-to-end tests: puts text on the test desktop's clipboard for the device to read
+  xclip
 )
 
 missing=()

@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fakes/fake_displays.h"
+#include "fakes/fake_encode_worker.h"
 #include "fakes/fake_h264_compressor.h"
 #include "fakes/fake_jpeg_writer.h"
 #include "fakes/fake_loop.h"
@@ -34,6 +38,7 @@ public:
         services.screens = screens;
         services.compressors = testing::fakeCompressors(h264);
         services.jpegWriters = testing::fakeJpegWriters(jpegs);
+        services.makeEncodeWorker = [this](EncodeWorker::Job job) { return makeWorker(std::move(job)); };
         services.makeQueue = [this] {
             auto queue = std::make_unique<FakeTaskQueue>();
             this->queue = queue.get();
@@ -69,6 +74,7 @@ public:
 
     FakeLoop loop;
     FakeTaskQueue* queue = nullptr;
+    std::function<std::unique_ptr<EncodeWorker>(EncodeWorker::Job)> makeWorker = testing::inlineEncodeWorker;
     std::shared_ptr<FakeDisplays> displays = std::make_shared<FakeDisplays>();
     std::shared_ptr<FakeScreenSource> screens = std::make_shared<FakeScreenSource>();
     std::shared_ptr<FakeH264Log> h264 = std::make_shared<FakeH264Log>();
@@ -128,6 +134,27 @@ TEST_F(CaptureTest, ThreeOutstandingFramesHoldBackTheNewestSampleOnly) {
     settle();
     EXPECT_EQ(frames.size(), 4u);
     EXPECT_EQ(capture->outstanding(), 2);
+}
+
+TEST_F(CaptureTest, SamplesArrivingWhileTheEncoderIsBusyLeaveOnlyTheNewestToEncode) {
+    testing::HeldEncodeWorker* worker = nullptr;
+    makeWorker = [&](EncodeWorker::Job job) {
+        auto held = std::make_unique<testing::HeldEncodeWorker>(std::move(job));
+        worker = held.get();
+        return held;
+    };
+    auto capture = running();
+    ASSERT_TRUE(worker);
+    for (std::uint8_t shade : {1, 2, 3, 4}) deliver(shade);
+    settle();
+    EXPECT_EQ(worker->held(), 2u);  // one being encoded, one waiting; 3 was replaced by 4
+    ASSERT_TRUE(worker->finishOne());
+    settle();
+    EXPECT_EQ(worker->held(), 2u);  // the newest went in as soon as there was room
+    while (worker->finishOne()) settle();
+    EXPECT_EQ(h264->shades, (std::vector<std::uint8_t>{1, 2, 4}));
+    EXPECT_EQ(frames.size(), 3u);
+    EXPECT_EQ(capture->outstanding(), 3);
 }
 
 TEST_F(CaptureTest, AcknowledgementWithNothingOutstandingStaysAtZero) {
@@ -297,6 +324,56 @@ TEST_F(CaptureTest, NothingIsDeliveredAfterTheCaptureIsGone) {
     capture.reset();
     loop.drain();
     EXPECT_TRUE(frames.empty());
+}
+
+}  // namespace
+}  // namespace tidewell
+
+#include "fakes/thread_loop.h"
+
+namespace tidewell {
+namespace {
+
+// The real capture queue and encode worker threads, with fakes around them.
+TEST(CaptureThreads, FramesArriveInOrderThroughTheRealQueueAndWorker) {
+    testing::ThreadLoop loop;
+    auto displays = std::make_shared<testing::FakeDisplays>();
+    auto screens = std::make_shared<testing::FakeScreenSource>();
+    auto h264 = std::make_shared<testing::FakeH264Log>();
+    CaptureServices services;
+    services.loop = &loop;
+    services.displays = displays;
+    services.screens = screens;
+    services.compressors = testing::fakeCompressors(h264);
+    services.jpegWriters = testing::fakeJpegWriters(std::make_shared<testing::FakeJpegLog>());
+    auto capture = Capture::create(services);
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::uint8_t> shades;
+    capture->frame = [&](Bytes bytes) {
+        std::lock_guard lock(m);
+        shades.push_back(bytes.back());  // the fake compressor's unit ends with the picture's shade
+        cv.notify_all();
+    };
+    loop.run([&] { capture->start(1, Quality::balanced, false, true); });
+    std::unique_lock lock(m);
+    // Bounds only for a broken run; the test never waits on timing otherwise.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (screens->opened == 0 && std::chrono::steady_clock::now() < deadline) {
+        lock.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        lock.lock();
+    }
+    ASSERT_EQ(screens->opened, 1);
+    for (std::uint8_t shade : {1, 2, 3}) screens->last().deliver(testing::completeSample(1600, 900, shade));
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return shades.size() == 3; }));
+    EXPECT_EQ(shades, (std::vector<std::uint8_t>{1, 2, 3}));
+    lock.unlock();
+    // More work in flight while the capture goes away: must end cleanly.
+    capture->acknowledge();
+    screens->last().deliver(testing::completeSample(1600, 900, 4));
+    loop.run([&] { capture->stop(); });
+    capture.reset();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -62,6 +64,36 @@ TEST(WorkerQueue, DestructionDropsWorkNotYetRun) {
         for (int i = 0; i < 10; ++i) queue.post([&] { ++ran; });
     }
     EXPECT_LE(ran, 1);  // at most the item in progress finished; the ten behind it were dropped
+}
+
+}  // namespace
+}  // namespace tidewell
+
+#include "capture/encode_worker.h"
+
+namespace tidewell {
+namespace {
+
+TEST(ThreadEncodeWorker, RunsPicturesInOrderOnItsOwnThreadAndLetsThemGo) {
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<double> times;
+    std::thread::id worker;
+    auto picture = std::make_shared<Picture>(PixelLayout::i420, 2, 2);
+    {
+        ThreadEncodeWorker encoder([&](const std::shared_ptr<const Picture>&, Loop::Seconds time) {
+            std::lock_guard lock(m);
+            times.push_back(time);
+            worker = std::this_thread::get_id();
+            cv.notify_all();
+        });
+        for (int i = 0; i < 20; ++i) encoder.submit(picture, i);  // more than the ring's first size
+        std::unique_lock lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return times.size() == 20; }));
+    }
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(times[std::size_t(i)], i);
+    EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_EQ(picture.use_count(), 1);  // the worker kept no picture
 }
 
 }  // namespace

@@ -54,9 +54,19 @@ private:
     int writeEnd_ = -1;
 };
 
-bool allWritersClosed(int readEnd) {
+bool allWritersClosed(int readEnd, int waitMs = 0) {
     pollfd watched{readEnd, POLLIN, 0};
-    return ::poll(&watched, 1, 0) == 1 && (watched.revents & POLLHUP);
+    return ::poll(&watched, 1, waitMs) == 1 && (watched.revents & POLLHUP);
+}
+
+// Qt's D-Bus layer may still hold a copy of the descriptor in a message it frees a moment later
+// on its own thread or at the next event-loop turn, so the hang-up is awaited, not sampled.
+bool allWritersCloseSoon(int readEnd) {
+    for (int turn = 0; turn < 500; ++turn) {
+        QCoreApplication::processEvents();
+        if (allWritersClosed(readEnd, 10)) return true;
+    }
+    return false;
 }
 
 class LogindInhibitorTest : public ::testing::Test {
@@ -92,7 +102,7 @@ TEST_F(LogindInhibitorTest, HoldsTheLockUntilTheTokenGoes) {
     }
     EXPECT_FALSE(allWritersClosed(logind->readEnd));
     token.reset();
-    EXPECT_TRUE(allWritersClosed(logind->readEnd));
+    EXPECT_TRUE(allWritersCloseSoon(logind->readEnd));
 
     service.unregisterService(name);
     service.unregisterObject("/org/freedesktop/login1");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/encode_worker.h"
 #include "capture/encoder.h"
 #include "platform/displays.h"
 #include "platform/jpeg_writer.h"
@@ -34,12 +35,16 @@ struct CaptureServices {
     // The run's serial queue; empty means a WorkerQueue thread named "tidewell.capture".
     // Tests pass a queue they run by hand.
     std::function<std::unique_ptr<TaskQueue>()> makeQueue;
+    // Where H.264 encoding runs; empty means a ThreadEncodeWorker ("tidewell.encode").
+    std::function<std::unique_ptr<EncodeWorker>(EncodeWorker::Job)> makeEncodeWorker;
 };
 
 class Capture : public std::enable_shared_from_this<Capture> {
 public:
     // Frames handed on and not yet acknowledged before new samples wait.
     static constexpr std::int64_t window = 3;
+    // Pictures at the encoder at once: the one being encoded and one waiting.
+    static constexpr int encoderDepth = 2;
 
     static std::shared_ptr<Capture> create(CaptureServices services);
     ~Capture();
@@ -62,7 +67,7 @@ public:
     // For tests and benchmarks: frames handed on and not yet acknowledged (read on the queue).
     std::int64_t outstanding() const { return outstandingSeen_.load(); }
     // True while frames go out as H.264.
-    bool usingVideo() const { return videoSeen_.load(); }
+    bool usingVideo() const { return video_.load(); }
 
     struct Private;  // construction token
     Capture(Private, CaptureServices services);
@@ -72,6 +77,9 @@ private:
     void begin(std::uint32_t display, Quality quality, bool sound, bool useVideo);
     void screenSample(const ScreenSample& sample);
     void encode(std::shared_ptr<const Picture> picture, Loop::Seconds time);
+    void encodeLatest();
+    void compress(const std::shared_ptr<const Picture>& picture, Loop::Seconds time);  // encode worker
+    bool compressed(const Picture& picture, Loop::Seconds time);                        // encode worker
     void jpeg(const Picture& picture);
     void audioChunk(std::span<const std::uint8_t> bytes);
     void acknowledged();
@@ -85,16 +93,25 @@ private:
     std::atomic<bool> stopped_{false};
     bool started_ = false;  // main thread
 
+    // Set on the queue before the stream starts; then used by the encode worker only. quality_
+    // too is set before and only read afterwards.
+    std::unique_ptr<Encoder> encoder_;
+    std::unique_ptr<EncodeWorker> encodeWorker_;
+    std::unique_ptr<JpegWriter> workerJpeg_;  // the worker's own, after the switch to JPEG
+    // The first encoder failure turns this off for good (any thread reads it).
+    std::atomic<bool> video_{false};
+    std::atomic<int> encoding_{0};  // pictures handed to the encode worker and not done yet
+    std::mutex backMutex_;  // the encode worker posting back onto the queue
+    bool backOpen_ = true;
+
     // Queue only.
     Quality quality_ = Quality::balanced;
-    std::unique_ptr<Encoder> encoder_;
     std::unique_ptr<JpegWriter> jpegWriter_;
     std::shared_ptr<const Picture> latest_;
     Loop::Seconds latestTime_ = 0;
     std::int64_t outstanding_ = 0;
 
     std::atomic<std::int64_t> outstandingSeen_{0};
-    std::atomic<bool> videoSeen_{false};
 
     std::mutex streamMutex_;
     std::unique_ptr<ScreenStream> stream_;

@@ -50,7 +50,7 @@ private:
 };
 }  // namespace
 
-WorkerQueue::WorkerQueue(std::string name) : ring_(16) {
+WorkerQueue::WorkerQueue(std::string name) {
     thread_ = std::thread([this, name = std::move(name)] { run(name); });
 }
 
@@ -66,14 +66,7 @@ WorkerQueue::~WorkerQueue() {
 void WorkerQueue::post(std::function<void()> fn) {
     {
         std::lock_guard lock(mutex_);
-        if (count_ == ring_.size()) {
-            std::vector<std::function<void()>> bigger(ring_.size() * 2);
-            for (std::size_t i = 0; i < count_; ++i) bigger[i] = std::move(ring_[(head_ + i) % ring_.size()]);
-            ring_.swap(bigger);
-            head_ = 0;
-        }
-        ring_[(head_ + count_) % ring_.size()] = std::move(fn);
-        ++count_;
+        work_.push(std::move(fn));
         ++posted_;
     }
     wake_.notify_one();
@@ -110,11 +103,8 @@ void WorkerQueue::run(const std::string& name) {
     std::unique_lock lock(mutex_);
     for (;;) {
         if (quit_) return;
-        if (count_ > 0) {
-            auto fn = std::move(ring_[head_]);
-            ring_[head_] = nullptr;
-            head_ = (head_ + 1) % ring_.size();
-            --count_;
+        if (!work_.empty()) {
+            auto fn = work_.pop();
             lock.unlock();
             fn();
             fn = nullptr;

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "capture/growing_ring.h"
 #include "platform/task_queue.h"
 
 namespace tidewell {
@@ -44,10 +45,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    // A ring that only grows, so steady posting does not allocate.
-    std::vector<std::function<void()>> ring_;
-    std::size_t head_ = 0;
-    std::size_t count_ = 0;
+    GrowingRing<std::function<void()>> work_;  // steady posting allocates nothing
     std::uint64_t posted_ = 0;
     std::uint64_t done_ = 0;
     std::vector<Job> jobs_;

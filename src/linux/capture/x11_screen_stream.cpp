@@ -37,6 +37,8 @@ X11ScreenStream::X11ScreenStream(const std::string& displayName, const StreamSet
 
     attachSharedMemory();
     watchChanges();
+    // queueDepth pictures in all: while the consumer holds every one of them, screens are not
+    // read (they would only wait and grow old).
     for (int i = 0; i < std::max(2, settings_.queueDepth); ++i)
         pool_.push_back(std::make_shared<Picture>(settings_.layout, settings_.width, settings_.height));
     if (settings_.layout == PixelLayout::i420 && (settings_.width != s.width || settings_.height != s.height))
@@ -52,13 +54,17 @@ X11ScreenStream::X11ScreenStream(const std::string& displayName, const StreamSet
     timer_ = queue_.every(settings_.frameInterval, [this] { tick(); });
 }
 
+X11ScreenStream::SharedMemory::~SharedMemory() {
+    if (pixels) shmdt(pixels);
+}
+
+// The server lets go of the segment when told or when the connection closes (x_ goes last).
 X11ScreenStream::~X11ScreenStream() {
     stop();
     if (segment_) {
         xcb_shm_detach(x_.get(), segment_);
         xcb_flush(x_.get());
     }
-    if (shared_) shmdt(shared_);
 }
 
 void X11ScreenStream::stop() {
@@ -70,15 +76,15 @@ void X11ScreenStream::attachSharedMemory() {
     xcb_connection_t* c = x_.get();
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
     if (!shm || !shm->present) throw ScreenError(unreadableText);
-    sharedBytes_ = static_cast<std::size_t>(settings_.source.width) * 4 * static_cast<std::size_t>(settings_.source.height);
-    const int id = shmget(IPC_PRIVATE, sharedBytes_, IPC_CREAT | 0600);
+    const std::size_t bytes = static_cast<std::size_t>(settings_.source.width) * 4 * static_cast<std::size_t>(settings_.source.height);
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0) throw ScreenError(unreadableText);
     void* address = shmat(id, nullptr, 0);
     if (address == reinterpret_cast<void*>(-1)) {
         shmctl(id, IPC_RMID, nullptr);
         throw ScreenError(unreadableText);
     }
-    shared_ = static_cast<std::uint8_t*>(address);
+    shared_.pixels = static_cast<std::uint8_t*>(address);
     segment_ = xcb_generate_id(c);
     Reply<xcb_generic_error_t> error(xcb_request_check(c, xcb_shm_attach_checked(c, segment_, static_cast<std::uint32_t>(id), 0)));
     // Marked for removal now: it goes once both sides have detached, even if we crash.
@@ -138,17 +144,11 @@ void X11ScreenStream::refreshOwnWindows() {
 void X11ScreenStream::maskOwnWindows(BgraView grab) {
     if (ownWindows_.empty()) return;
     xcb_connection_t* c = x_.get();
-    struct Pending {
-        xcb_get_window_attributes_cookie_t attributes;
-        xcb_get_geometry_cookie_t geometry;
-        xcb_translate_coordinates_cookie_t origin;
-    };
-    std::vector<Pending> pending;  // only while the host shows windows
-    pending.reserve(ownWindows_.size());
+    pendingWindows_.clear();
     for (const std::uint32_t window : ownWindows_)
-        pending.push_back({xcb_get_window_attributes(c, window), xcb_get_geometry(c, window),
+        pendingWindows_.push_back({xcb_get_window_attributes(c, window), xcb_get_geometry(c, window),
                            xcb_translate_coordinates(c, window, x_.root(), 0, 0)});
-    for (const Pending& p : pending) {
+    for (const PendingWindow& p : pendingWindows_) {
         Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, p.attributes, nullptr));
         Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, p.geometry, nullptr));
         Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c, p.origin, nullptr));
@@ -234,7 +234,7 @@ void X11ScreenStream::tick() {
         if (x_.broken()) lose();
         return;  // e.g. the screen shrank under us; the display list will tell the controller
     }
-    const BgraView grab{shared_, static_cast<int>(s.width) * 4, static_cast<int>(s.width), static_cast<int>(s.height)};
+    const BgraView grab{shared_.pixels, static_cast<int>(s.width) * 4, static_cast<int>(s.width), static_cast<int>(s.height)};
     maskOwnWindows(grab);
     if (hasCursor_ && settings_.cursor) drawCursor(grab, cursor_, px - static_cast<int>(s.x), py - static_cast<int>(s.y));
     if (!scaleInto(grab, *picture, scratch_)) return;

@@ -24,6 +24,11 @@ public:
     void stop() override;
 
 private:
+    struct PendingWindow {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+    };
     struct Changes {
         bool damaged = false;
         bool cursorChanged = false;
@@ -44,9 +49,14 @@ private:
     StreamHandlers handlers_;
     TaskQueue& queue_;
 
+    // The grab's shared memory: mapped here, attached to the server; both undone on the way out
+    // even when construction fails halfway.
+    struct SharedMemory {
+        std::uint8_t* pixels = nullptr;
+        ~SharedMemory();
+    };
+    SharedMemory shared_;
     xcb_shm_seg_t segment_ = 0;
-    std::uint8_t* shared_ = nullptr;
-    std::size_t sharedBytes_ = 0;
     xcb_damage_damage_t damage_ = 0;
     std::uint8_t damageEvent_ = 0;
     std::uint8_t cursorEvent_ = 0;
@@ -57,7 +67,7 @@ private:
     std::vector<std::uint8_t> scratch_;
     CursorImage cursor_;
     std::vector<std::uint32_t> ownWindows_;
-    std::vector<Rect> ownRects_;
+    std::vector<PendingWindow> pendingWindows_;  // reused for every complete sample
     int ticksSinceWindows_ = 0;
     bool first_ = true;
     bool dead_ = false;

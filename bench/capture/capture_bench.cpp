@@ -1,0 +1,213 @@
+// Capture benchmarks. Side by side on the same private Xvfb with moving content: our capture
+// and encoder against ffmpeg -f x11grab + libx264 at the same size, bit rate, preset and
+// zero-latency tuning, in one run; the still-screen case; the x264 preset choice; and the
+// allocations of the frame path.
+//
+// What to read (aims, as ratios in one run):
+//   SideBySide 1920x1080 balanced moving: cpu_ratio <= 0.6; latency_p95_ms < 12 (capture to
+//     the frame callback on the main thread).
+//   SideBySide 2560x1440 sharp moving, on 2 processors: fps_ratio >= 1.3 with the same preset. Ours sends
+//     only pictures that changed: content_fps (what the animation managed to draw) bounds it,
+//     while ffmpeg grabs 60 a second whatever happens.
+//   SideBySide 1920x1080 still: cpu_ratio <= 0.05 (idle samples cost nothing).
+//   FramePath: allocs_per_frame 0 (grab, cursor, scale, convert, x264 once running).
+//   X264Preset: time per frame and PSNR per preset, for the choice of defaultX264Preset.
+#include <benchmark/benchmark.h>
+
+#include <libyuv/convert.h>
+
+#include <atomic>
+#include <chrono>
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+#include <thread>
+#include <optional>
+
+#include "allocation_count.h"
+#include "capture/capture_settings.h"
+#include "capture/worker_queue.h"
+#include "capture/x11_screen_source.h"
+#include "decoding/decoding.h"
+#include "private_display.h"
+#include "side_by_side.h"
+#include "video/x264_compressor.h"
+
+namespace tidewell::bench {
+namespace {
+
+constexpr double measureSeconds = 4;
+
+double steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool haveTools() { return std::system("command -v Xvfb >/dev/null && command -v ffmpeg >/dev/null") == 0; }
+
+void report(benchmark::State& state, const Measured& ours, const Measured& theirs) {
+    state.counters["ours_fps"] = ours.fps();
+    state.counters["ffmpeg_fps"] = theirs.fps();
+    state.counters["ours_cpu_ms_per_frame"] = ours.cpuPerFrame() * 1e3;
+    state.counters["ffmpeg_cpu_ms_per_frame"] = theirs.cpuPerFrame() * 1e3;
+    state.counters["ours_cpu_s_per_s"] = ours.seconds > 0 ? ours.cpuSeconds / ours.seconds : 0;
+    state.counters["ffmpeg_cpu_s_per_s"] = theirs.seconds > 0 ? theirs.cpuSeconds / theirs.seconds : 0;
+    state.counters["cpu_ratio"] = theirs.cpuSeconds > 0 ? ours.cpuSeconds / theirs.cpuSeconds : 0;
+    state.counters["fps_ratio"] = theirs.fps() > 0 ? ours.fps() / theirs.fps() : 0;
+    state.counters["latency_p50_ms"] = ours.latencyP50 * 1e3;
+    state.counters["latency_p95_ms"] = ours.latencyP95 * 1e3;
+    state.counters["latency_p99_ms"] = ours.latencyP99 * 1e3;
+    state.counters["allocs_per_frame"] = ours.allocationsPerFrame;
+    state.counters["frame_path_allocs_per_frame"] = ours.framePathAllocationsPerFrame;
+}
+
+// Args: screen width, height, quality (0 economy, 1 balanced, 2 sharp), moving (1) or still (0),
+// processors for both pipelines (0: no limit).
+void SideBySide(benchmark::State& state) {
+    if (!haveTools()) return state.SkipWithError("needs Xvfb and ffmpeg");
+    const int sw = int(state.range(0)), sh = int(state.range(1));
+    const auto quality = static_cast<Quality>(state.range(2));
+    const bool moving = state.range(3) != 0;
+    const int cpus = int(state.range(4));
+    const OutputSize size = outputSize(sw, sh, 1, quality);
+    for (auto _ : state) {
+        PrivateDisplay display(sw, sh);
+        display.show(moving);
+        const long drawn0 = display.drawn();
+        const auto t0 = std::chrono::steady_clock::now();
+        const Measured ours = runOurs(display.name(), quality, defaultX264Preset, measureSeconds, cpus);
+        const double ourSpan = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.counters["content_fps"] = moving ? double(display.drawn() - drawn0) / ourSpan : 0;
+        const Measured theirs = runFfmpeg(display.name(), sw, sh, size.width, size.height, long(bitRate(quality)),
+                                          defaultX264Preset, measureSeconds, cpus);
+        report(state, ours, theirs);
+        state.SetIterationTime(ours.seconds + theirs.seconds);
+    }
+}
+BENCHMARK(SideBySide)
+    ->ArgNames({"w", "h", "quality", "moving", "cpus"})
+    ->Args({1920, 1080, 1, 1, 0})
+    ->Args({2560, 1440, 2, 1, 0})
+    ->Args({2560, 1440, 2, 1, 2})
+    ->Args({1920, 1080, 1, 0, 0})
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Encoding alone at 1600x900, 5 Mbit/s, on scrolling desktop-like content: time per frame and
+// the picture quality the device sees, per preset.
+void X264Preset(benchmark::State& state, const char* preset) {
+    constexpr int w = 1600, h = 900, frames = 120;
+    std::vector<testing::Image> inputs;
+    std::vector<Picture> pictures;
+    testing::Image wide{w * 2, h, {}};
+    wide.bgra.resize(std::size_t(w) * 2 * 4 * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * 2; ++x) {
+            std::uint8_t* px = &wide.bgra[(std::size_t(y) * std::size_t(w) * 2 + std::size_t(x)) * 4];
+            const bool text = (y % 24) < 12 && ((x * 7 + y * 3) % 11) < 5;
+            px[0] = px[1] = px[2] = text ? 30 : static_cast<std::uint8_t>(235 - (x % 400) / 10);
+            px[3] = 255;
+        }
+    for (int i = 0; i < frames; ++i) {
+        testing::Image frame{w, h, std::vector<std::uint8_t>(std::size_t(w) * 4 * h)};
+        for (int y = 0; y < h; ++y)
+            std::copy_n(&wide.bgra[(std::size_t(y) * std::size_t(w) * 2 + std::size_t(i * 4)) * 4], w * 4,
+                        &frame.bgra[std::size_t(y) * std::size_t(w) * 4]);
+        Picture p(PixelLayout::i420, w, h);
+        libyuv::ARGBToI420(frame.bgra.data(), w * 4, p.plane(0), p.stride(0), p.plane(1), p.stride(1), p.plane(2),
+                           p.stride(2), w, h);
+        pictures.push_back(std::move(p));
+        inputs.push_back(std::move(frame));
+    }
+    double psnrSum = 0, bytes = 0, encodeSeconds = 0;
+    long encoded = 0;
+    for (auto _ : state) {
+        auto compressor = makeX264Compressor(H264Settings{w, h, 5'000'000, 60, 45, 2}, preset);
+        testing::H264Decoder decoder;
+        psnrSum = bytes = 0;
+        encoded = 0;
+        encodeSeconds = 0;
+        for (int i = 0; i < frames; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            auto out = compressor->encode(pictures[std::size_t(i)], i / 60.0);
+            encodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+            if (!out) continue;
+            Bytes frame{0x48, 0, static_cast<std::uint8_t>(out->sps.size()), 0, static_cast<std::uint8_t>(out->pps.size())};
+            frame.insert(frame.end(), out->sps.begin(), out->sps.end());
+            frame.insert(frame.end(), out->pps.begin(), out->pps.end());
+            frame.insert(frame.end(), out->data.begin(), out->data.end());
+            bytes += double(out->data.size());
+            for (auto& image : decoder.decode(frame)) psnrSum += testing::psnr(image, inputs[std::size_t(i)]);
+            ++encoded;
+        }
+        state.SetIterationTime(encodeSeconds);
+    }
+    state.counters["ms_per_frame"] = encoded ? encodeSeconds * 1e3 / double(encoded) : 0;
+    state.counters["psnr_db"] = encoded ? psnrSum / double(encoded) : 0;
+    state.counters["kbit_per_s"] = encoded ? bytes * 8 / (double(encoded) / 60.0) / 1000 : 0;
+}
+BENCHMARK_CAPTURE(X264Preset, ultrafast, "ultrafast")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(X264Preset, superfast, "superfast")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(X264Preset, veryfast, "veryfast")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(X264Preset, faster, "faster")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The frame path below the hand-off: grab (MIT-SHM), cursor, scale and convert, x264, on a real
+// capture queue while the screen scrolls. Counts operator new on that queue per complete frame
+// once running; the frame's own byte buffer and the post to the main thread come after this.
+void FramePath(benchmark::State& state) {
+    if (!haveTools()) return state.SkipWithError("needs Xvfb");
+    PrivateDisplay display(1920, 1080);
+    display.show(true);
+    auto compressor = makeX264Compressor(H264Settings{1600, 900, 5'000'000, 60, 45, 2});
+    std::atomic<long> complete{0}, ticks{0};
+    std::vector<double> grabbing, encoding;  // on the queue; read after the stream stopped
+    grabbing.reserve(10'000);
+    encoding.reserve(10'000);
+    StreamHandlers handlers;
+    handlers.screen = [&](const ScreenSample& sample) {
+        ++ticks;
+        if (!sample.picture) return;
+        ++complete;
+        const double t0 = steadySeconds();
+        benchmark::DoNotOptimize(compressor->encode(*sample.picture, sample.time));
+        if (grabbing.size() < grabbing.capacity()) {
+            grabbing.push_back(t0 - sample.time);
+            encoding.push_back(steadySeconds() - t0);
+        }
+    };
+    handlers.audio = [](std::span<const std::uint8_t>) {};
+    handlers.stopped = [](const std::string&) {};
+    StreamSettings settings;
+    settings.source = {0, 0, 1920, 1080};
+    settings.width = 1600;
+    settings.height = 900;
+    WorkerQueue queue("tidewell.capture");
+    X11ScreenSource source(display.name());
+    auto stream = source.open(settings, queue, std::move(handlers));
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // warm up
+    for (auto _ : state) {
+        const Allocations a0 = allocations();
+        const long complete0 = complete, ticks0 = ticks;
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const Allocations a1 = allocations();
+        const long frames = complete - complete0;
+        state.counters["complete_frames"] = double(frames);
+        state.counters["samples"] = double(ticks - ticks0);
+        state.counters["allocs_per_frame"] = frames ? double(a1.framePath - a0.framePath) / double(frames) : -1;
+        state.SetIterationTime(3);
+    }
+    stream->stop();
+    // Median time from reading the screen to a picture in the output layout, and of x264.
+    std::sort(grabbing.begin(), grabbing.end());
+    std::sort(encoding.begin(), encoding.end());
+    if (!grabbing.empty()) {
+        state.counters["grab_convert_ms_p50"] = grabbing[grabbing.size() / 2] * 1e3;
+        state.counters["encode_ms_p50"] = encoding[encoding.size() / 2] * 1e3;
+        state.counters["grab_convert_ms_p95"] = grabbing[grabbing.size() * 95 / 100] * 1e3;
+        state.counters["encode_ms_p95"] = encoding[encoding.size() * 95 / 100] * 1e3;
+    }
+}
+BENCHMARK(FramePath)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace
+}  // namespace tidewell::bench
+
+BENCHMARK_MAIN();

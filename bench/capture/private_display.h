@@ -1,0 +1,34 @@
+#pragma once
+// A private Xvfb of a chosen size for one benchmark, and a child process that keeps its screen
+// moving (the whole picture scrolls sideways at 60 Hz, like a page being scrolled).
+#include <sys/types.h>
+
+#include <string>
+
+namespace tidewell::bench {
+
+class PrivateDisplay {
+public:
+    PrivateDisplay(int width, int height);  // throws std::runtime_error when Xvfb does not start
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+    const std::string& name() const { return name_; }
+
+    // Shows a still desktop-like picture; with `moving`, scrolls it until stopAnimation().
+    void show(bool moving);
+    void stopAnimation();
+    // Pictures the animation has drawn so far (it can fall below 60 per second on a busy
+    // machine; a capture that only sends changed pictures cannot send more).
+    long drawn() const;
+
+private:
+    pid_t server_ = -1;
+    pid_t animator_ = -1;
+    long* drawn_ = nullptr;  // shared with the animation's process
+    std::string name_;
+    int width_;
+    int height_;
+};
+
+}  // namespace tidewell::bench

@@ -1,0 +1,24 @@
+#pragma once
+// Drawing pieces shared by the artwork items: the landscape, our symbol icons, soft shadows.
+#include <QColor>
+#include <QPainter>
+#include <QRectF>
+#include <QString>
+
+#include "ui/artwork.h"
+
+namespace tidewell::app {
+
+QColor colour(const ui::Colour& c, double opacity = 1.0);
+
+// The landscape stretched over rect (its 400 by 250 space scaled independently in x and y).
+void paintScenery(QPainter& painter, const QRectF& rect);
+
+// One of our symbol icons (":/icons/<name>.svg") fitted into rect.
+void paintSymbol(QPainter& painter, const QString& name, const QRectF& rect);
+
+// A blurred-looking shadow of a rounded rectangle, built from translucent layers.
+void paintSoftShadow(QPainter& painter, const QRectF& rect, double corner, const QColor& colour,
+                     double radius, QPointF offset);
+
+}  // namespace tidewell::app

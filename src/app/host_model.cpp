@@ -1,0 +1,252 @@
+#include "app/host_model.h"
+
+#include "app/login_item.h"
+#include "app/qt_text.h"
+#include "ui/dashboard.h"
+
+namespace tidewell::app {
+
+HostModel::HostModel(HostPort& host, LoginItem& login, QObject* parent)
+    : QObject(parent), host_(host), login_(login), loginStatus_(login.status()) {
+    devices_ = host_.loopbacks();
+    host_.onChange([this] { reload(); });
+    reload();
+}
+
+void HostModel::reload() {
+    now_ = host_.snapshot();
+    deskPadInstalled_ = host_.extraDisplayInstalled();
+    // The copy button leaves the screen with the invitation panel.
+    if (ui::situation(now_.state) != ui::Situation::invitation) copied_ = false;
+    emit changed();
+}
+
+bool HostModel::showsReplay() const { return ui::showsReplay(true, now_.state); }
+
+QString HostModel::situation() const {
+    switch (ui::situation(now_.state)) {
+    case ui::Situation::request: return "request";
+    case ui::Situation::invitation: return "invitation";
+    case ui::Situation::status: break;
+    }
+    return "status";
+}
+
+QString HostModel::requestTitle() const { return qtext(ui::requestTitle(now_.state)); }
+QString HostModel::confirmationCode() const { return qtext(now_.confirmationCode); }
+QString HostModel::statusHeadline() const { return qtext(ui::statusPanel(now_.state).headline); }
+QString HostModel::statusDetail() const { return qtext(ui::statusPanel(now_.state).detail); }
+
+QString HostModel::statusActions() const {
+    switch (ui::statusPanel(now_.state).actions) {
+    case ui::StatusActions::disconnect: return "disconnect";
+    case ui::StatusActions::pairAnother: return "pairAnother";
+    case ui::StatusActions::none: break;
+    }
+    return "none";
+}
+
+QString HostModel::pairingCode() const { return qtext(now_.pairingCode); }
+QString HostModel::copyLabel() const { return qtext(ui::copyLabel(copied_)); }
+QString HostModel::expiresText() const { return qtext(ui::expiresText(now_.state.seconds)); }
+bool HostModel::showsRouteBlock() const { return ui::showsRouteBlock(now_.state); }
+bool HostModel::routeEnabled() const { return ui::routeFieldEnabled(now_.state); }
+QString HostModel::route() const { return qtext(now_.route); }
+QString HostModel::primaryLabel() const { return qtext(ui::primaryButton(now_.state).label); }
+bool HostModel::loginOn() const { return ui::loginToggleOn(loginStatus_); }
+bool HostModel::showsReviewLoginItems() const { return ui::showsReviewLoginItems(loginStatus_); }
+
+QVariantList HostModel::screens() const {
+    QVariantList list;
+    for (const Screen& screen : now_.screens)
+        list.append(QVariantMap{{"name", qtext(screen.name)}, {"id", screen.id}});
+    return list;
+}
+
+int HostModel::displayIndex() const {
+    for (std::size_t i = 0; i < now_.screens.size(); ++i)
+        if (now_.screens[i].id == now_.display) return int(i);
+    return -1;
+}
+
+bool HostModel::showsDeskPad() const { return ui::showsDeskPad(now_.state); }
+QString HostModel::deskPadLabel() const { return qtext(ui::deskPadLabel(deskPadInstalled_)); }
+QVariantMap HostModel::screenRow() const { return rowMap(ui::permissionRow(ui::HostGrant::screen, now_.state)); }
+QVariantMap HostModel::inputRow() const { return rowMap(ui::permissionRow(ui::HostGrant::input, now_.state)); }
+bool HostModel::showsScreenCaption() const { return ui::showsScreenCaption(now_.state); }
+bool HostModel::inputToggleEnabled() const { return ui::inputToggleEnabled(now_.state); }
+
+QVariantList HostModel::peers() const {
+    QVariantList list;
+    for (const Endpoint& peer : now_.peers)
+        list.append(QVariantMap{{"id", qtext(peer.id.string())}, {"name", qtext(peer.name)}});
+    return list;
+}
+
+bool HostModel::showsNoSavedDevices() const { return ui::showsNoSavedDevices(now_.state); }
+QString HostModel::message() const { return qtext(now_.state.message); }
+bool HostModel::showsIntercomStop() const { return ui::showsIntercomStop(now_.state); }
+
+QString HostModel::intercomArea() const {
+    switch (ui::intercomArea(now_.state)) {
+    case ui::IntercomArea::waiting: return "waiting";
+    case ui::IntercomArea::running: return "running";
+    case ui::IntercomArea::idle: break;
+    }
+    return "idle";
+}
+
+QString HostModel::intercomIdleCaption() const { return qtext(ui::intercomIdleCaption); }
+QString HostModel::intercomWaitingText() const { return qtext(ui::intercomWaitingText(now_.state)); }
+bool HostModel::directionButtonsEnabled() const { return ui::directionButtonsEnabled(now_.state); }
+QString HostModel::intercomLiveText() const { return qtext(ui::intercomLiveLabel(now_.state).text); }
+QString HostModel::intercomLiveIcon() const { return qtext(ui::intercomLiveLabel(now_.state).icon); }
+QString HostModel::intercomIssue() const { return qtext(now_.state.issue); }
+
+QVariantList HostModel::inputChoices() const {
+    QVariantList list;
+    for (const ui::InputChoice& choice : ui::virtualInputChoices(devices_))
+        list.append(QVariantMap{{"label", qtext(choice.label)}, {"value", choice.value}});
+    return list;
+}
+
+int HostModel::inputIndex() const {
+    const auto choices = ui::virtualInputChoices(devices_);
+    for (std::size_t i = 0; i < choices.size(); ++i)
+        if (choices[i].value == now_.micDevice) return int(i);
+    return 0;
+}
+
+bool HostModel::inputPickerEnabled() const { return ui::virtualInputEnabled(now_.state); }
+QString HostModel::trayStatus() const { return qtext(ui::trayStatus(now_.state)); }
+QString HostModel::trayStartStop() const { return qtext(ui::startStopLabel(now_.state)); }
+
+void HostModel::setRoute(const QString& route) {
+    host_.setRoute(route.toStdString());
+    reload();
+}
+void HostModel::setSharingAll(bool on) {
+    host_.setSharingAll(on);
+    reload();
+}
+void HostModel::setAwake(bool on) {
+    host_.setAwake(on);
+    reload();
+}
+void HostModel::setAllowed(bool on) {
+    host_.setAllowed(on);
+    reload();
+}
+void HostModel::setClipboard(bool on) {
+    host_.setClipboard(on);
+    reload();
+}
+void HostModel::setFiles(bool on) {
+    host_.setFiles(on);
+    reload();
+}
+void HostModel::setAudioAllowed(bool on) {
+    host_.setAudioAllowed(on);
+    reload();
+}
+
+void HostModel::primary() {
+    switch (ui::primaryButton(now_.state).action) {
+    case ui::PrimaryAction::stop: host_.stop(); break;
+    case ui::PrimaryAction::setup: emit walkthroughWanted(2); break;
+    case ui::PrimaryAction::start: host_.start(); break;
+    }
+    reload();
+}
+
+void HostModel::replay() { emit walkthroughWanted(1); }
+void HostModel::approve() {
+    host_.approve();
+    reload();
+}
+void HostModel::decline() {
+    host_.cancelPair();
+    reload();
+}
+
+void HostModel::copyPairingCode() {
+    host_.copyPairingCode();
+    reload();
+    copied_ = true;
+    emit changed();
+}
+
+void HostModel::cancelInvite() {
+    host_.cancelPair();
+    reload();
+}
+void HostModel::pairAnother() {
+    host_.newInvite();
+    reload();
+}
+void HostModel::disconnect() {
+    host_.disconnect();
+    reload();
+}
+
+void HostModel::setLogin(bool on) {
+    if (auto error = login_.setEnabled(on)) host_.showMessage(error->toStdString());
+    loginStatus_ = login_.status();
+    emit changed();
+}
+
+// Linux autostart entries need no approval, so this button is never shown; nothing to open.
+void HostModel::reviewLoginItems() {}
+
+void HostModel::chooseDisplay(int index) {
+    if (index >= 0 && std::size_t(index) < now_.screens.size())
+        host_.setDisplay(now_.screens[std::size_t(index)].id);
+    reload();
+}
+
+void HostModel::extraDisplay() {
+    host_.extraDisplay();
+    reload();
+}
+
+void HostModel::pressPermission(int grant) {
+    if (ui::permissionRow(grant == 0 ? ui::HostGrant::screen : ui::HostGrant::input, now_.state).press ==
+        ui::PermissionPress::openSettings)
+        emit settingsWanted(grant);
+    else
+        emit walkthroughWanted(2);
+}
+
+void HostModel::revoke(const QString& id) {
+    for (const Endpoint& peer : now_.peers)
+        if (qtext(peer.id.string()) == id) {
+            host_.revoke(peer.id);
+            return reload();
+        }
+}
+
+void HostModel::stopIntercom() {
+    host_.stopIntercom();
+    reload();
+}
+
+void HostModel::approveIntercom(bool toMac) {
+    host_.approveIntercom(toMac ? TalkDirection::toMac : TalkDirection::fromMac,
+                          ui::talkingDeviceName(now_.state));
+    reload();
+}
+
+void HostModel::chooseInput(int index) {
+    const auto choices = ui::virtualInputChoices(devices_);
+    if (index >= 0 && std::size_t(index) < choices.size())
+        host_.setMicDevice(choices[std::size_t(index)].value);
+    reload();
+}
+
+void HostModel::refreshAudioDevices() {
+    devices_ = host_.loopbacks();
+    if (auto device = ui::micDeviceAfterRefresh(now_.micDevice, devices_)) host_.setMicDevice(*device);
+    reload();
+}
+
+}  // namespace tidewell::app

@@ -1,0 +1,173 @@
+#pragma once
+// The dashboard's and audio panel's view of the controller: every text, visibility and enabled
+// state the QML binds, each taken from the rule functions of src/core/ui. Re-reads the
+// controller on each change notification and then emits `changed` once.
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include "app/host_port.h"
+#include "ui/audio_panel.h"
+#include "ui/shell.h"
+
+namespace tidewell::app {
+
+class LoginItem;
+
+class HostModel : public QObject {
+    Q_OBJECT
+    // Dashboard, left column
+    Q_PROPERTY(bool sharing READ sharing NOTIFY changed)
+    Q_PROPERTY(bool showsReplay READ showsReplay NOTIFY changed)
+    Q_PROPERTY(QString situation READ situation NOTIFY changed)
+    Q_PROPERTY(QString requestTitle READ requestTitle NOTIFY changed)
+    Q_PROPERTY(QString confirmationCode READ confirmationCode NOTIFY changed)
+    Q_PROPERTY(QString statusHeadline READ statusHeadline NOTIFY changed)
+    Q_PROPERTY(QString statusDetail READ statusDetail NOTIFY changed)
+    Q_PROPERTY(QString statusActions READ statusActions NOTIFY changed)
+    Q_PROPERTY(QString pairingCode READ pairingCode NOTIFY changed)
+    Q_PROPERTY(QString copyLabel READ copyLabel NOTIFY changed)
+    Q_PROPERTY(QString expiresText READ expiresText NOTIFY changed)
+    Q_PROPERTY(bool showsRouteBlock READ showsRouteBlock NOTIFY changed)
+    Q_PROPERTY(bool routeEnabled READ routeEnabled NOTIFY changed)
+    Q_PROPERTY(QString route READ route WRITE setRoute NOTIFY changed)
+    Q_PROPERTY(QString primaryLabel READ primaryLabel NOTIFY changed)
+    // Dashboard, settings form
+    Q_PROPERTY(bool loginOn READ loginOn NOTIFY changed)
+    Q_PROPERTY(bool showsReviewLoginItems READ showsReviewLoginItems NOTIFY changed)
+    Q_PROPERTY(QVariantList screens READ screens NOTIFY changed)
+    Q_PROPERTY(int displayIndex READ displayIndex NOTIFY changed)
+    Q_PROPERTY(bool showsDeskPad READ showsDeskPad NOTIFY changed)
+    Q_PROPERTY(QString deskPadLabel READ deskPadLabel NOTIFY changed)
+    Q_PROPERTY(bool sharingAll READ sharingAll WRITE setSharingAll NOTIFY changed)
+    Q_PROPERTY(bool awake READ awake WRITE setAwake NOTIFY changed)
+    Q_PROPERTY(QVariantMap screenRow READ screenRow NOTIFY changed)
+    Q_PROPERTY(QVariantMap inputRow READ inputRow NOTIFY changed)
+    Q_PROPERTY(bool showsScreenCaption READ showsScreenCaption NOTIFY changed)
+    Q_PROPERTY(bool allowed READ allowed WRITE setAllowed NOTIFY changed)
+    Q_PROPERTY(bool inputToggleEnabled READ inputToggleEnabled NOTIFY changed)
+    Q_PROPERTY(bool clipboard READ clipboard WRITE setClipboard NOTIFY changed)
+    Q_PROPERTY(bool files READ files WRITE setFiles NOTIFY changed)
+    Q_PROPERTY(QVariantList peers READ peers NOTIFY changed)
+    Q_PROPERTY(bool showsNoSavedDevices READ showsNoSavedDevices NOTIFY changed)
+    Q_PROPERTY(QString message READ message NOTIFY changed)
+    Q_PROPERTY(bool showsIntercomStop READ showsIntercomStop NOTIFY changed)
+    // Audio panel
+    Q_PROPERTY(bool audioAllowed READ audioAllowed WRITE setAudioAllowed NOTIFY changed)
+    Q_PROPERTY(QString intercomArea READ intercomArea NOTIFY changed)
+    Q_PROPERTY(QString intercomIdleCaption READ intercomIdleCaption CONSTANT)
+    Q_PROPERTY(QString intercomWaitingText READ intercomWaitingText NOTIFY changed)
+    Q_PROPERTY(bool directionButtonsEnabled READ directionButtonsEnabled NOTIFY changed)
+    Q_PROPERTY(QString intercomLiveText READ intercomLiveText NOTIFY changed)
+    Q_PROPERTY(QString intercomLiveIcon READ intercomLiveIcon NOTIFY changed)
+    Q_PROPERTY(QString intercomIssue READ intercomIssue NOTIFY changed)
+    Q_PROPERTY(QVariantList inputChoices READ inputChoices NOTIFY changed)
+    Q_PROPERTY(int inputIndex READ inputIndex NOTIFY changed)
+    Q_PROPERTY(bool inputPickerEnabled READ inputPickerEnabled NOTIFY changed)
+    // Tray
+    Q_PROPERTY(QString trayStatus READ trayStatus NOTIFY changed)
+    Q_PROPERTY(QString trayStartStop READ trayStartStop NOTIFY changed)
+
+public:
+    HostModel(HostPort& host, LoginItem& login, QObject* parent = nullptr);
+
+    const HostSnapshot& current() const { return now_; }
+    HostPort& host() { return host_; }
+
+    bool sharing() const { return now_.state.sharing; }
+    bool showsReplay() const;
+    QString situation() const;
+    QString requestTitle() const;
+    QString confirmationCode() const;
+    QString statusHeadline() const;
+    QString statusDetail() const;
+    QString statusActions() const;
+    QString pairingCode() const;
+    QString copyLabel() const;
+    QString expiresText() const;
+    bool showsRouteBlock() const;
+    bool routeEnabled() const;
+    QString route() const;
+    QString primaryLabel() const;
+    bool loginOn() const;
+    bool showsReviewLoginItems() const;
+    QVariantList screens() const;
+    int displayIndex() const;
+    bool showsDeskPad() const;
+    QString deskPadLabel() const;
+    bool sharingAll() const { return now_.sharingAll; }
+    bool awake() const { return now_.awake; }
+    QVariantMap screenRow() const;
+    QVariantMap inputRow() const;
+    bool showsScreenCaption() const;
+    bool allowed() const { return now_.allowed; }
+    bool inputToggleEnabled() const;
+    bool clipboard() const { return now_.clipboard; }
+    bool files() const { return now_.files; }
+    QVariantList peers() const;
+    bool showsNoSavedDevices() const;
+    QString message() const;
+    bool showsIntercomStop() const;
+    bool audioAllowed() const { return now_.audioAllowed; }
+    QString intercomArea() const;
+    QString intercomIdleCaption() const;
+    QString intercomWaitingText() const;
+    bool directionButtonsEnabled() const;
+    QString intercomLiveText() const;
+    QString intercomLiveIcon() const;
+    QString intercomIssue() const;
+    QVariantList inputChoices() const;
+    int inputIndex() const;
+    bool inputPickerEnabled() const;
+    QString trayStatus() const;
+    QString trayStartStop() const;
+
+    void setRoute(const QString& route);
+    void setSharingAll(bool on);
+    void setAwake(bool on);
+    void setAllowed(bool on);
+    void setClipboard(bool on);
+    void setFiles(bool on);
+    void setAudioAllowed(bool on);
+
+    Q_INVOKABLE void primary();
+    Q_INVOKABLE void replay();
+    Q_INVOKABLE void approve();
+    Q_INVOKABLE void decline();
+    Q_INVOKABLE void copyPairingCode();
+    Q_INVOKABLE void cancelInvite();
+    Q_INVOKABLE void pairAnother();
+    Q_INVOKABLE void disconnect();
+    Q_INVOKABLE void setLogin(bool on);
+    Q_INVOKABLE void reviewLoginItems();
+    Q_INVOKABLE void chooseDisplay(int index);
+    Q_INVOKABLE void extraDisplay();
+    Q_INVOKABLE void pressPermission(int grant);   // 0 screen, 1 input
+    Q_INVOKABLE void revoke(const QString& id);
+    Q_INVOKABLE void stopIntercom();
+    Q_INVOKABLE void approveIntercom(bool toMac);
+    Q_INVOKABLE void chooseInput(int index);
+    Q_INVOKABLE void refreshAudioDevices();
+
+    // Re-reads the controller; called on its change notifications.
+    void reload();
+
+signals:
+    void changed();
+    // The dashboard asks the shell to open the walkthrough: 1 welcome, 2 permissions.
+    void walkthroughWanted(int page);
+    // A permission's settings are to be opened (0 screen, 1 input).
+    void settingsWanted(int grant);
+
+private:
+    HostPort& host_;
+    LoginItem& login_;
+    HostSnapshot now_;
+    ui::LoginStatus loginStatus_;
+    bool deskPadInstalled_ = false;
+    bool copied_ = false;
+    ui::LoopbackDevices devices_;
+};
+
+}  // namespace tidewell::app

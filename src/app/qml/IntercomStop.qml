@@ -1,0 +1,11 @@
+import QtQuick
+import QtQuick.Controls
+
+// Ends a running or waiting intercom exchange; shows nothing otherwise.
+Button {
+    visible: host.showsIntercomStop
+    text: "Stop intercom"
+    Accessible.name: text
+    palette.buttonText: "#c92a2a"
+    onClicked: host.stopIntercom()
+}

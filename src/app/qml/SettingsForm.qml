@@ -1,0 +1,149 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The right column: "This Mac", "Remote access", "Paired devices", then the red message.
+ScrollView {
+    id: form
+    objectName: "settingsForm"
+    clip: true
+    contentWidth: availableWidth
+    background: Rectangle { color: "#f2f1ee" }
+
+    ColumnLayout {
+        width: form.availableWidth
+        spacing: 14
+
+        Item { Layout.preferredHeight: 6 }
+
+        Section {
+            title: "This Mac"
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Toggle {
+                objectName: "loginToggle"
+                text: "Open Tidewell at login"
+                value: host.loginOn
+                onAsked: (on) => host.setLogin(on)
+            }
+            Button {
+                visible: host.showsReviewLoginItems
+                text: "Review Login Items"
+                Accessible.name: text
+                onClicked: host.reviewLoginItems()
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Label { text: "Display"; color: ink }
+                Item { Layout.fillWidth: true }
+                ComboBox {
+                    objectName: "displayPicker"
+                    Layout.preferredWidth: 200
+                    model: host.screens
+                    textRole: "name"
+                    currentIndex: host.displayIndex
+                    Accessible.name: "Display"
+                    onActivated: (index) => host.chooseDisplay(index)
+                }
+            }
+            Button {
+                visible: host.showsDeskPad
+                text: host.deskPadLabel
+                Accessible.name: text
+                onClicked: host.extraDisplay()
+            }
+            Toggle {
+                text: "Allow switching to other displays"
+                value: host.sharingAll
+                onAsked: (on) => host.sharingAll = on
+            }
+            Toggle {
+                text: "Keep Mac awake while sharing"
+                value: host.awake
+                onAsked: (on) => host.awake = on
+            }
+            PermissionRow {
+                objectName: "screenPermission"
+                model: host.screenRow
+                onPressed: host.pressPermission(0)
+            }
+            PermissionRow {
+                objectName: "inputPermission"
+                model: host.inputRow
+                onPressed: host.pressPermission(1)
+            }
+            Label {
+                visible: host.showsScreenCaption
+                text: "After granting screen access, quit and reopen Tidewell. The pad can work without video."
+                font.pixelSize: 11
+                color: "#6b7080"
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+        }
+
+        Section {
+            title: "Remote access"
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Toggle {
+                objectName: "keyboardToggle"
+                text: "Keyboard and pointer"
+                value: host.allowed
+                enabled: host.inputToggleEnabled
+                onAsked: (on) => host.allowed = on
+            }
+            Toggle {
+                text: "Share clipboard text on request"
+                value: host.clipboard
+                onAsked: (on) => host.clipboard = on
+            }
+            Toggle {
+                text: "Receive files in Downloads/Tidewell"
+                value: host.files
+                onAsked: (on) => host.files = on
+            }
+            AudioControls { Layout.fillWidth: true }
+        }
+
+        Section {
+            title: "Paired devices"
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Label {
+                visible: host.showsNoSavedDevices
+                text: "No saved devices"
+                color: "#6b7080"
+            }
+            Repeater {
+                model: host.peers
+                RowLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    Symbol { name: "iphone"; size: 16 }
+                    Label { text: modelData.name; color: ink }
+                    Item { Layout.fillWidth: true }
+                    Button {
+                        text: "Revoke"
+                        Accessible.name: "Revoke " + modelData.name
+                        palette.buttonText: "#c92a2a"
+                        onClicked: host.revoke(modelData.id)
+                    }
+                }
+            }
+        }
+
+        Label {
+            objectName: "messageLine"
+            visible: host.message.length > 0
+            text: host.message
+            color: "#d6336c"
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+        }
+
+        Item { Layout.preferredHeight: 10 }
+    }
+}

@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tidewell.Art
+
+// Exactly one of: the pairing request, the invitation with its code, the plain status.
+StackLayout {
+    id: panel
+    objectName: "situationPanel"
+    currentIndex: host.situation === "request" ? 0 : (host.situation === "invitation" ? 1 : 2)
+
+    ColumnLayout {
+        objectName: "requestPanel"
+        spacing: 10
+        Symbol { name: "iphone-gen3"; size: 40 }
+        Label {
+            text: host.requestTitle
+            font.pixelSize: 18
+            font.bold: true
+            color: ink
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        Label {
+            objectName: "confirmationCode"
+            text: host.confirmationCode
+            font.pixelSize: 36
+            font.bold: true
+            font.family: "monospace"
+            font.letterSpacing: 4
+            color: ink
+        }
+        Label {
+            text: "Check that the numbers match on both devices. An approved device can reconnect whenever sharing is on."
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            color: ink
+        }
+        RowLayout {
+            Button { text: "Decline"; Accessible.name: text; onClicked: host.decline() }
+            ProminentButton { text: "Approve"; onClicked: host.approve() }
+        }
+    }
+
+    ColumnLayout {
+        objectName: "invitationPanel"
+        spacing: 10
+        Rectangle {
+            Layout.preferredWidth: 212 + 24
+            Layout.preferredHeight: 212 + 24
+            radius: 16
+            color: "white"
+            QrCode {
+                objectName: "qrCode"
+                x: 12
+                y: 12
+                width: 212
+                height: 212
+                text: host.pairingCode
+                visible: hasImage
+            }
+        }
+        Label {
+            text: "Scan with Tidewell"
+            font.pixelSize: 18
+            font.bold: true
+            color: ink
+        }
+        Button {
+            objectName: "copyButton"
+            text: host.copyLabel
+            Accessible.name: text
+            ToolTip.visible: hovered
+            ToolTip.text: "Keep this code private. Cleared from this Mac’s clipboard when pairing ends if unchanged."
+            onClicked: host.copyPairingCode()
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Label {
+                objectName: "expires"
+                text: host.expiresText
+                font.family: "monospace"
+                color: ink
+            }
+            Item { Layout.fillWidth: true }
+            Button { text: "Cancel"; Accessible.name: "Cancel"; onClicked: host.cancelInvite() }
+        }
+    }
+
+    ColumnLayout {
+        objectName: "statusPanel"
+        spacing: 8
+        Item {
+            Layout.preferredWidth: 244
+            Layout.preferredHeight: 186
+            Devices {
+                anchors.centerIn: parent
+                width: 300 * 0.84
+                height: 218 * 0.84
+                Accessible.ignored: true
+            }
+        }
+        Label {
+            text: host.statusHeadline
+            font.pixelSize: 24
+            font.bold: true
+            color: ink
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        Label {
+            text: host.statusDetail
+            color: "#6b7080"
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        RowLayout {
+            visible: host.statusActions === "disconnect"
+            IntercomStop {}
+            Button { text: "Disconnect"; Accessible.name: text; onClicked: host.disconnect() }
+        }
+        Button {
+            visible: host.statusActions === "pairAnother"
+            text: "Pair another device"
+            Accessible.name: text
+            onClicked: host.pairAnother()
+        }
+    }
+}

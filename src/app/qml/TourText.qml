@@ -1,0 +1,12 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// Body text of the walkthrough: wraps, with a little extra line spacing.
+Label {
+    Layout.fillWidth: true
+    wrapMode: Text.Wrap
+    lineHeightMode: Text.FixedHeight
+    lineHeight: font.pixelSize + 6
+    color: ink
+}

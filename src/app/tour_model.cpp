@@ -1,0 +1,113 @@
+#include "app/tour_model.h"
+
+#include "app/qt_text.h"
+
+namespace tidewell::app {
+
+TourModel::TourModel(HostPort& host, QObject* parent) : QObject(parent), host_(host) { reload(); }
+
+void TourModel::reload() {
+    now_ = host_.snapshot();
+    emit changed();
+}
+
+const ui::HostTour& TourModel::tour() const {
+    // Read while closed, the sheet's texts are those of its welcome page.
+    static const ui::HostTour closed;
+    return tour_ ? *tour_ : closed;
+}
+
+int TourModel::page() const { return int(tour().page); }
+int TourModel::step() const { return int(ui::HostTour::step(tour().page)); }
+QString TourModel::stepLine() const { return qtext(tour().stepLine()); }
+QString TourModel::dismissLabel() const { return qtext(tour().dismissLabel()); }
+bool TourModel::showsBack() const { return tour().showsBack(); }
+QString TourModel::title() const { return qtext(ui::HostTour::title(tour().page)); }
+int TourModel::rightHeight() const { return tour().rightColumnHeight(); }
+bool TourModel::showsSummary() const { return tour().showsSummary(); }
+QString TourModel::summary() const { return qtext(ui::readiness(now_.state).summary()); }
+bool TourModel::anyReady() const { return ui::readiness(now_.state).anyReady(); }
+bool TourModel::showsNote() const { return tour().showsNote(now_.state); }
+
+QVariantMap TourModel::screenGrant() const { return rowMap(tour().grant(ui::HostGrant::screen, now_.state)); }
+QVariantMap TourModel::inputGrant() const { return rowMap(tour().grant(ui::HostGrant::input, now_.state)); }
+bool TourModel::inputToggleEnabled() const { return ui::HostTour::inputToggleEnabled(now_.state); }
+QString TourModel::hint() const { return qtext(tour().hint(now_.state).text); }
+
+QString TourModel::hintStyle() const {
+    switch (tour().hint(now_.state).style) {
+    case ui::HintStyle::callout: return "callout";
+    case ui::HintStyle::plain: return "plain";
+    case ui::HintStyle::secondary: break;
+    }
+    return "secondary";
+}
+
+bool TourModel::showsRouteField() const { return ui::HostTour::showsRouteField(now_.state); }
+QString TourModel::route() const { return qtext(now_.route); }
+
+QStringList TourModel::pairingLines() const {
+    return {qtext(ui::HostTour::pairingLine(1, now_.state)), qtext(ui::HostTour::pairingLine(2, now_.state)),
+            qtext(ui::HostTour::pairingLine(3, now_.state))};
+}
+
+QString TourModel::issueLine() const {
+    const auto line = ui::HostTour::issueLine(now_.state);
+    return line ? qtext(*line) : QString();
+}
+
+QString TourModel::primaryTitle() const { return qtext(tour().primaryTitle(now_.state)); }
+bool TourModel::primaryEnabled() const { return tour().primaryEnabled(now_.state); }
+
+void TourModel::show(int page) {
+    if (page < 1 || page > 3) return;
+    tour_.emplace(ui::HostTour::Page(page));
+    emit changed();
+}
+
+void TourModel::dismiss() {
+    if (!tour_) return;
+    tour_.reset();
+    emit changed();
+    emit dismissed();
+}
+
+void TourModel::advance() {
+    if (!tour_) return;
+    const bool close = tour_->advance(*this);
+    if (close) return dismiss();
+    now_ = host_.snapshot();
+    emit changed();
+}
+
+void TourModel::back() {
+    if (!tour_) return;
+    tour_->back();
+    emit changed();
+}
+
+void TourModel::pressGrant(int grant) {
+    if (!tour_) return;
+    const ui::GrantPress press = tour_->press(grant == 0 ? ui::HostGrant::screen : ui::HostGrant::input);
+    emit changed();
+    if (press == ui::GrantPress::openSettings) emit settingsWanted(grant);
+    else emit permissionAsked(grant);
+}
+
+void TourModel::setAllowed(bool on) {
+    host_.setAllowed(on);
+    reload();
+}
+
+void TourModel::setRoute(const QString& route) {
+    host_.setRoute(route.toStdString());
+    reload();
+}
+
+void TourModel::chooseDisplay(int index) {
+    if (index >= 0 && std::size_t(index) < now_.screens.size())
+        host_.setDisplay(now_.screens[std::size_t(index)].id);
+    reload();
+}
+
+}  // namespace tidewell::app

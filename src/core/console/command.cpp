@@ -1,0 +1,48 @@
+#include "console/command.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace tidewell {
+namespace {
+
+std::string_view trimmedAscii(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return out;
+}
+
+}  // namespace
+
+Command parseCommand(std::string_view line) {
+    using Kind = Command::Kind;
+    const std::string_view text = trimmedAscii(line);
+    if (text.empty()) return {};
+    const auto space = text.find_first_of(" \t");
+    const std::string word = lower(text.substr(0, space));
+    const std::string_view rest =
+        space == std::string_view::npos ? std::string_view{} : trimmedAscii(text.substr(space));
+    if (word == "revoke") {
+        if (rest.empty()) return {Kind::unknown, std::string(text)};
+        return {Kind::revoke, std::string(rest)};
+    }
+    if (!rest.empty()) return {Kind::unknown, std::string(text)};
+    if (word == "y" || word == "yes") return {Kind::approve, {}};
+    if (word == "n" || word == "no") return {Kind::decline, {}};
+    if (word == "invite") return {Kind::invite, {}};
+    if (word == "disconnect") return {Kind::disconnect, {}};
+    if (word == "devices") return {Kind::devices, {}};
+    if (word == "quit" || word == "exit") return {Kind::quit, {}};
+    if (word == "help" || word == "?") return {Kind::help, {}};
+    return {Kind::unknown, std::string(text)};
+}
+
+}  // namespace tidewell

@@ -1,0 +1,85 @@
+#include "console/options.h"
+
+#include <map>
+
+namespace tidewell {
+
+ParsedOptions parseHeadlessOptions(const std::vector<std::string>& arguments) {
+    ParsedOptions parsed;
+    HeadlessOptions& o = parsed.options;
+    const std::map<std::string, bool HeadlessOptions::*> switches = {
+        {"--allow-input", &HeadlessOptions::allowInput},
+        {"--allow-clipboard", &HeadlessOptions::allowClipboard},
+        {"--allow-files", &HeadlessOptions::allowFiles},
+        {"--allow-audio", &HeadlessOptions::allowAudio},
+        {"--all-displays", &HeadlessOptions::allDisplays},
+        {"--local-test", &HeadlessOptions::localTest},
+        {"--virtual-display", &HeadlessOptions::virtualDisplay},
+        {"--help", &HeadlessOptions::help},
+    };
+    const std::map<std::string, std::optional<std::string> HeadlessOptions::*> values = {
+        {"--route", &HeadlessOptions::route},
+        {"--display", &HeadlessOptions::display},
+        {"--secrets", &HeadlessOptions::secrets},
+    };
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string argument = arguments[i];
+        std::optional<std::string> inlineValue;
+        if (const auto equals = argument.find('='); argument.starts_with("--") && equals != std::string::npos) {
+            inlineValue = argument.substr(equals + 1);
+            argument.resize(equals);
+        }
+        if (argument == "--headless" && !inlineValue) continue;
+        if (argument == "-h" && !inlineValue) argument = "--help";
+        if (argument == "--no-keep-awake" && !inlineValue) {
+            o.keepAwake = false;
+            continue;
+        }
+        if (const auto s = switches.find(argument); s != switches.end() && !inlineValue) {
+            o.*(s->second) = true;
+            continue;
+        }
+        if (const auto v = values.find(argument); v != values.end()) {
+            if (!inlineValue) {
+                if (i + 1 >= arguments.size()) {
+                    parsed.error = argument + " needs a value.";
+                    return parsed;
+                }
+                inlineValue = arguments[++i];
+            }
+            if (inlineValue->empty()) {
+                parsed.error = argument + " needs a value.";
+                return parsed;
+            }
+            o.*(v->second) = *inlineValue;
+            continue;
+        }
+        parsed.error = "Unknown option: " + arguments[i];
+        return parsed;
+    }
+    return parsed;
+}
+
+std::string headlessUsage(const std::string& program) {
+    return "Usage: " + program + R"( --headless [options]
+Shares this computer's screen with one paired device, from the terminal.
+
+  --allow-input       allow keyboard and pointer control
+  --allow-clipboard   allow the device to read clipboard text
+  --allow-files       allow receiving files (into Downloads/Tidewell)
+  --allow-audio       allow streaming this computer's sound
+  --all-displays      let the device switch between displays
+  --no-keep-awake     let the computer sleep while sharing
+  --route ADDRESS     the address new invitations carry (host name or VPN address)
+  --display ID        the display to share, by id or name
+  --virtual-display   share a private virtual desktop (Xvfb with openbox), ended on exit
+  --secrets DIR       keep the identity and paired devices in files in DIR (mode 0700)
+                      instead of the Secret Service
+  --local-test        loopback test mode: throw-away identity, loopback only, no polling
+
+Commands on standard input: y (approve), n (decline), invite, disconnect,
+revoke NAME, devices, quit.
+)";
+}
+
+}  // namespace tidewell

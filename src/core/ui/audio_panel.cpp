@@ -1,0 +1,45 @@
+#include "ui/audio_panel.h"
+
+namespace tidewell::ui {
+
+std::string talkingDeviceName(const SharingState& state) {
+    return state.active.value_or("paired device");
+}
+
+IntercomArea intercomArea(const SharingState& state) {
+    if (!state.talk.id) return IntercomArea::idle;
+    return state.talk.direction == TalkDirection::waiting ? IntercomArea::waiting
+                                                          : IntercomArea::running;
+}
+
+std::string intercomWaitingText(const SharingState& state) {
+    return talkingDeviceName(state) +
+           " requested intercom. Remote control is paused. Choose one direction and verify on this Mac. "
+           "The request expires after two minutes.";
+}
+
+bool directionButtonsEnabled(const SharingState& state) { return !state.authorizing; }
+
+LiveLabel intercomLiveLabel(const SharingState& state) {
+    if (state.talk.direction == TalkDirection::fromMac)
+        return {"Mac microphone live to " + talkingDeviceName(state), "mic-fill"};
+    return {"Listening to " + talkingDeviceName(state), "speaker-wave"};
+}
+
+bool showsIntercomIssue(const SharingState& state) { return !state.issue.empty(); }
+
+std::vector<InputChoice> virtualInputChoices(const LoopbackDevices& devices) {
+    std::vector<InputChoice> choices{{"Off", 0}};
+    for (const auto& [id, name] : devices) choices.push_back({name, id});
+    return choices;
+}
+
+bool virtualInputEnabled(const SharingState& state) { return !state.talk.id; }
+
+std::optional<std::uint32_t> micDeviceAfterRefresh(std::uint32_t current,
+                                                  const LoopbackDevices& devices) {
+    if (devices.contains(current)) return std::nullopt;
+    return 0;
+}
+
+}  // namespace tidewell::ui

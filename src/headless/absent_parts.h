@@ -1,0 +1,67 @@
+#pragma once
+// Stand-ins for desktop pieces this build of the terminal host does not drive yet. Each one
+// refuses plainly (no screens, no input, no sound) instead of pretending; replace one with the
+// real Linux piece as soon as that exists.
+#include "platform/clipboard.h"
+#include "sharing/parts.h"
+
+namespace tidewell {
+
+class AbsentDesktop : public DesktopState {
+public:
+    std::vector<Screen> screens() override { return {}; }
+    std::uint32_t mainDisplay() override { return 0; }
+    std::optional<Bounds> bounds(std::uint32_t) override { return std::nullopt; }
+    bool screenAccess() override { return false; }
+    bool accessibility() override { return false; }
+    std::optional<std::string> frontmostApp() override { return std::nullopt; }
+    std::optional<std::int64_t> batteryLevel() override { return std::nullopt; }
+    std::map<std::uint32_t, std::string> loopbacks() override { return {}; }
+};
+
+class AbsentInput : public InputControl {
+public:
+    void pointer(PointerAction, double, double, std::uint32_t) override {}
+    std::optional<PointerMove> lastMove() const override { return std::nullopt; }
+    void key(std::uint16_t, std::int64_t) override {}
+    void type(const std::string&) override {}
+    void action(SystemAction, std::uint32_t, Reply) override {}
+    void open(const std::string&, Reply) override {}
+    bool fill(const std::string&, const std::string&) override { return false; }
+};
+
+class AbsentLauncher : public AppLauncher {
+public:
+    std::optional<std::string> find(const std::string&) override { return std::nullopt; }
+    void launch(const std::string&, Launched done) override { done(std::string("Launching is not available.")); }
+};
+
+class AbsentSound : public SoundOutput {
+public:
+    void play(const Bytes&, std::uint32_t) override {}
+    void reset() override {}
+};
+
+class AbsentIntercom : public IntercomControl {
+public:
+    TalkChannel channel() const override { return {}; }
+    void request(const std::optional<Uuid>&) override {}
+    void receive(const Uuid&, const Bytes&) override {}
+    void stop(const std::string&) override {}
+};
+
+class AbsentClipboard : public Clipboard {
+public:
+    std::int64_t changeCount() const override { return 0; }
+    bool putSecret(const std::string&) override { return false; }
+    void clear() override {}
+};
+
+class AbsentCapture : public CaptureRun {
+public:
+    void start(std::uint32_t, Quality, bool, bool) override { failed("Screen capture is not available."); }
+    void stop() override {}
+    void acknowledge() override {}
+};
+
+}  // namespace tidewell

@@ -1,0 +1,153 @@
+#include "headless/headless.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimer>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/options.h"
+#include "console/visible_text.h"
+#include "headless/host_assembly.h"
+#include "headless/line_reader.h"
+#include "headless/stop_signals.h"
+#include "headless/terminal_host.h"
+#include "headless/virtual_display.h"
+#include "link/link.h"
+
+namespace tidewell {
+namespace {
+
+constexpr const char* noDisplayText =
+    "There is no display to share: DISPLAY is not set, so no X session is running here.\n"
+    "Start the host inside an X session, or add --virtual-display to share a private virtual\n"
+    "desktop (Xvfb with openbox) that ends when the host stops.";
+
+std::optional<std::uint32_t> displayNamed(const Sharing& sharing, const std::string& wanted) {
+    for (const auto& screen : sharing.screens()) {
+        if (screen.name == wanted || std::to_string(screen.id) == wanted) return screen.id;
+    }
+    return std::nullopt;
+}
+
+void applySwitches(Sharing& sharing, const HeadlessOptions& o) {
+    sharing.setAllowed(o.allowInput);
+    sharing.setClipboard(o.allowClipboard);
+    sharing.setFiles(o.allowFiles);
+    sharing.setAudioAllowed(o.allowAudio);
+    sharing.setSharingAll(o.allDisplays);
+    if (!o.localTest) sharing.setAwake(o.keepAwake);  // loopback test mode never keeps awake
+    if (o.route) sharing.setRoute(*o.route);
+}
+
+// Lets the goodbye of an ended session reach the device before the process goes.
+void drain(double seconds) {
+    QEventLoop settle;
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &settle, &QEventLoop::quit);
+    settle.exec();
+}
+
+}  // namespace
+
+// Received chunks and packet bodies are a few hundred kilobytes each, allocated and freed for
+// every packet. glibc would hand each one back to the kernel and fault fresh zeroed pages in for
+// the next; keeping up to a few such buffers in the heap costs a few megabytes, once.
+void keepPacketBuffers() {
+    ::mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 16 << 20);
+}
+
+int runHeadless(int argc, char** argv) {
+    keepPacketBuffers();
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    const ParsedOptions parsed = parseHeadlessOptions(arguments);
+    const std::string program = argc > 0 ? argv[0] : "tidewell-host";
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "%s\nType “%s --headless --help” for the options.\n", parsed.error.c_str(),
+                     program.c_str());
+        return 2;
+    }
+    const HeadlessOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(headlessUsage(program).c_str(), stdout);
+        return 0;
+    }
+
+    std::unique_ptr<VirtualDisplay> virtualDisplay;
+    if (options.virtualDisplay) {
+        try {
+            virtualDisplay = std::make_unique<VirtualDisplay>();
+        } catch (const std::exception& failure) {
+            std::fprintf(stderr, "%s\n", failure.what());
+            return 1;
+        }
+        std::printf("Started a private virtual display %s (Xvfb%s) to share; it ends when the host stops.\n",
+                    virtualDisplay->display().c_str(), virtualDisplay->windowManager() ? " with openbox" : "");
+        std::fflush(stdout);
+    }
+    const char* display = std::getenv("DISPLAY");
+    const bool haveDisplay = display && *display;
+    if (!haveDisplay) {
+        if (!options.localTest) {
+            std::fprintf(stderr, "%s\n", noDisplayText);
+            return 1;
+        }
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);  // loopback test mode shares nothing
+    }
+
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+    int status = 0;
+
+    {
+        HostAssembly assembly(&app, options.localTest, options.secrets);
+        auto sharing = Sharing::create(assembly.parts(), assembly.read(), assembly.write(), options.localTest);
+        const bool colours = ::isatty(STDOUT_FILENO) == 1;
+        TerminalHost view(sharing, stdout, colours, [&app] { app.quit(); });
+        StopSignals stopSignals([&app] { app.quit(); });
+        LineReader input(STDIN_FILENO, [&view](const std::string& line) { view.command(line); });
+
+        applySwitches(*sharing, options);
+        if (options.display) {
+            if (const auto id = displayNamed(*sharing, *options.display)) {
+                sharing->setDisplay(*id);
+            } else {
+                std::fprintf(stderr, "No display is called “%s”.\n", visibleText(*options.display).c_str());
+                for (const auto& screen : sharing->screens())
+                    std::fprintf(stderr, "  %u  %s  %lldx%lld\n", screen.id, visibleText(screen.name).c_str(),
+                                 static_cast<long long>(screen.width), static_cast<long long>(screen.height));
+                return 2;
+            }
+        }
+        sharing->start();
+        view.showAll();
+        if (!sharing->sharing()) {
+            if (sharing->message().empty())
+                std::fputs(sharing->screens().empty() ? "Sharing could not start: no display can be captured.\n"
+                                                      : "Sharing could not start.\n",
+                           stderr);
+            status = 1;
+        } else {
+            std::printf("Sharing is on%s. Type “help” for the commands.\n",
+                        options.localTest ? " (loopback test mode)" : "");
+            std::fflush(stdout);
+            app.exec();
+            sharing->stop();
+            drain(Link::finishCancelDelay);
+            std::printf("Stopped.\n");
+            std::fflush(stdout);
+        }
+    }
+    return status;
+}
+
+}  // namespace tidewell

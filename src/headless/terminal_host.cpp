@@ -1,0 +1,150 @@
+#include "headless/terminal_host.h"
+
+#include <algorithm>
+
+#include "console/qr_blocks.h"
+#include "console/visible_text.h"
+
+namespace tidewell {
+
+TerminalHost::TerminalHost(std::shared_ptr<Sharing> sharing, std::FILE* out, bool colours,
+                           std::function<void()> quit)
+    : sharing_(std::move(sharing)), out_(out), colours_(colours), quit_(std::move(quit)) {
+    subscription_ = sharing_->observe([this](const Fields& fields) { changed(fields); });
+}
+
+void TerminalHost::say(const std::string& line) {
+    std::fputs(line.c_str(), out_);
+    std::fputc('\n', out_);
+    std::fflush(out_);
+}
+
+void TerminalHost::showAll() {
+    showMessage();
+    showInvite();
+    showRequest();
+    showSession();
+}
+
+void TerminalHost::changed(const Fields& fields) {
+    if (has(fields, Field::message)) showMessage();
+    if (has(fields, Field::invite)) showInvite();
+    if (has(fields, Field::request)) showRequest();
+    if (has(fields, Field::active)) showSession();
+    if (has(fields, Field::sharing) && !sharing_->sharing()) say("Sharing is off.");
+}
+
+void TerminalHost::showMessage() {
+    const std::string& message = sharing_->message();
+    if (message == shownMessage_) return;
+    shownMessage_ = message;
+    if (!message.empty()) say("! " + visibleText(message));
+}
+
+void TerminalHost::showInvite() {
+    const auto& invite = sharing_->invite();
+    if (!invite) {
+        if (shownInvite_) say("The invitation ended. Type “invite” to pair another device.");
+        shownInvite_.reset();
+        return;
+    }
+    if (shownInvite_ == invite->id) return;
+    shownInvite_ = invite->id;
+    const std::string code = sharing_->pairingCode();
+    say("Scan this code with Tidewell on the iPhone or iPad, or paste the pairing code text. It is "
+        "valid for " + std::to_string(sharing_->seconds()) + " seconds.");
+    if (const auto image = qr(code); image && image->width > 0) {
+        constexpr int pixelsPerModule = 6;
+        const int modules = image->width / pixelsPerModule;
+        const auto dark = [&](int x, int y) {
+            const int px = x * pixelsPerModule + pixelsPerModule / 2;
+            const int py = y * pixelsPerModule + pixelsPerModule / 2;
+            return image->pixels[static_cast<std::size_t>(py * image->width + px)] < 128;
+        };
+        for (const auto& line : qrBlocks(modules, dark, colours_)) say(line);
+    }
+    say(code);
+}
+
+void TerminalHost::showRequest() {
+    const auto& request = sharing_->request();
+    if (!request) return;
+    say("“" + visibleText(*request) + "” asks to pair, showing the code " +
+        visibleText(sharing_->confirmationCode()) + ".");
+    say("Approve if the device shows the same six digits. Approve? [y/n]");
+}
+
+void TerminalHost::showSession() {
+    const auto& active = sharing_->active();
+    if (active && shownActive_ != active->id) {
+        say("Session started with “" + visibleText(active->name) + "”.");
+    } else if (!active && shownActive_) {
+        say("Session ended.");
+    }
+    shownActive_ = active ? std::optional(active->id) : std::nullopt;
+}
+
+void TerminalHost::listDevices() {
+    const auto& peers = sharing_->peers();
+    if (peers.empty()) {
+        say("No paired devices.");
+        return;
+    }
+    say("Paired devices, newest first:");
+    for (const auto& peer : peers) {
+        const bool active = sharing_->active() && sharing_->active()->id == peer.id;
+        say("  " + visibleText(peer.name) + "  (port " + std::to_string(peer.port) + ")" +
+            (active ? "  in session" : ""));
+    }
+}
+
+void TerminalHost::revoke(const std::string& name) {
+    const auto& peers = sharing_->peers();
+    const auto found = std::find_if(peers.begin(), peers.end(), [&](const Endpoint& peer) {
+        return peer.name == name || visibleText(peer.name) == name;
+    });
+    if (found == peers.end()) {
+        say("No paired device is called “" + visibleText(name) + "”. Type “devices” to list them.");
+        return;
+    }
+    const Endpoint peer = *found;
+    sharing_->revoke(peer);
+    const bool gone = std::none_of(sharing_->peers().begin(), sharing_->peers().end(),
+                                   [&](const Endpoint& p) { return p.id == peer.id; });
+    if (gone) say("Revoked “" + visibleText(peer.name) + "”.");
+}
+
+void TerminalHost::command(const std::string& line) {
+    using Kind = Command::Kind;
+    const Command command = parseCommand(line);
+    switch (command.kind) {
+        case Kind::none:
+            return;
+        case Kind::approve:
+            if (!sharing_->request()) return say("No device is waiting for approval.");
+            say("Approved.");
+            return sharing_->approve();
+        case Kind::decline:
+            if (!sharing_->request()) return say("No device is waiting for approval.");
+            say("Declined.");
+            return sharing_->cancelPair();
+        case Kind::invite:
+            sharing_->newInvite();
+            return;
+        case Kind::disconnect:
+            if (!sharing_->active()) return say("No session is running.");
+            return sharing_->endSession();
+        case Kind::revoke:
+            return revoke(command.argument);
+        case Kind::devices:
+            return listDevices();
+        case Kind::quit:
+            return quit_();
+        case Kind::help:
+            return say("Commands: y (approve), n (decline), invite, disconnect, revoke NAME, devices, quit.");
+        case Kind::unknown:
+            return say("Unknown command “" + visibleText(command.argument) + "”. Type “help” for the list.");
+    }
+}
+
+}  // namespace tidewell

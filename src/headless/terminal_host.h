@@ -1,0 +1,47 @@
+#pragma once
+// The terminal's view of the controller: prints the pairing code and its QR code, pair requests,
+// session starts and ends and the controller's messages, and carries out the typed commands.
+// Whatever came from a device is printed through visibleText.
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/command.h"
+#include "sharing/sharing.h"
+
+namespace tidewell {
+
+class TerminalHost {
+public:
+    // `out` receives every line; `quit` is called once the user asked to stop.
+    TerminalHost(std::shared_ptr<Sharing> sharing, std::FILE* out, bool colours,
+                 std::function<void()> quit);
+
+    // One line of standard input.
+    void command(const std::string& line);
+    // Prints what the controller holds now (at start, before any change arrives).
+    void showAll();
+
+private:
+    void changed(const Fields& fields);
+    void showInvite();
+    void showRequest();
+    void showSession();
+    void showMessage();
+    void listDevices();
+    void revoke(const std::string& name);
+    void say(const std::string& line);
+
+    std::shared_ptr<Sharing> sharing_;
+    std::FILE* out_;
+    bool colours_;
+    std::function<void()> quit_;
+    Sharing::Subscription subscription_;
+    std::optional<Uuid> shownInvite_;
+    std::optional<Uuid> shownActive_;
+    std::string shownMessage_;
+};
+
+}  // namespace tidewell

@@ -1,0 +1,98 @@
+#pragma once
+// The terminal host and tidewell-device driven together: start the host, pair a device with it
+// (approving on the host's standard input), connect.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/process.h"
+
+namespace tidewell::e2e {
+
+inline const Match codeLine = startsWith("tidewell:2:");
+
+class Host {
+public:
+    Host(const std::vector<std::string>& arguments, const std::filesystem::path& home,
+         std::map<std::string, std::string> environment = {})
+        : process_(TIDEWELL_HOST_PROGRAM, withHeadless(arguments), withHome(std::move(environment), home)) {}
+
+    Process& process() { return process_; }
+    // The next pairing code the host prints.
+    std::optional<std::string> nextCode() { return process_.waitFor(codeLine); }
+    void type(const std::string& line) { process_.write(line + "\n"); }
+
+private:
+    static std::vector<std::string> withHeadless(std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), "--headless");
+        return arguments;
+    }
+    static std::map<std::string, std::string> withHome(std::map<std::string, std::string> environment,
+                                                       const std::filesystem::path& home) {
+        environment["HOME"] = home.string();
+        environment.emplace("XDG_CONFIG_HOME", (home / ".config").string());
+        return environment;
+    }
+    Process process_;
+};
+
+inline std::unique_ptr<Process> device(const std::vector<std::string>& arguments) {
+    return std::make_unique<Process>(TIDEWELL_DEVICE_PROGRAM, arguments);
+}
+
+// Pairs a device called `name` with the code the host shows next, approving with "y". The
+// granted record goes to `record`; returns the pair run's exit status.
+inline std::optional<int> pair(Host& host, const std::string& code, const std::string& name,
+                               const std::string& digits, const std::filesystem::path& record) {
+    auto pairing = device({"pair", code, "--name", name, "--digits", digits, "--save", record.string(),
+                           "--timeout", "30"});
+    if (!host.process().waitFor(contains("asks to pair, showing the code " + digits + "."))) return std::nullopt;
+    host.type("y");
+    return pairing->wait();
+}
+
+// The line `devices` prints for a paired device of this name.
+inline Match deviceLine(const std::string& name) {
+    return [prefix = "  " + name + "  (port "](const std::string& line) {
+        return line.starts_with(prefix) && line.ends_with(")") && line.size() > prefix.size() + 1;
+    };
+}
+
+// True when the test desktop says a service of its runs (TIDEWELL_TEST_<NAME>=1).
+inline bool serviceRuns(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && std::string(value) == "1";
+}
+
+// A private X server for one test, so that nothing else on the test desktop (another test that
+// takes the clipboard, say) can change what the test sees.
+class PrivateX {
+public:
+    PrivateX() : server_("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0",
+                                           "1280x800x24"}) {
+        const auto number = server_.waitFor([](const std::string& line) {
+            return !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
+        }, std::chrono::seconds(15));
+        if (number) display_ = ":" + *number;
+    }
+    // Empty when the server did not start.
+    const std::string& display() const { return display_; }
+
+private:
+    Process server_;
+    std::string display_;
+};
+
+inline unsigned modeOf(const std::filesystem::path& file) {
+    struct stat info {};
+    if (::stat(file.c_str(), &info) != 0) return 0;
+    return info.st_mode & 0777;
+}
+
+}  // namespace tidewell::e2e
