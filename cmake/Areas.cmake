@@ -29,5 +29,12 @@ function(tidewell_test name)
   if(T_LOCK)
     set(lock RESOURCE_LOCK "${T_LOCK}")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${T_LABELS}" ${lock})
+  # gtest_discover_tests splits a property value at ";", so only the first label can pass; the
+  # lock above is derived from all of them, which is what keeps parallel runs apart.
+  set(label)
+  if(T_LABELS)
+    list(GET T_LABELS 0 first_label)
+    set(label LABELS "${first_label}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${label} ${lock})
 endfunction()
