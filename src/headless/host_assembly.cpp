@@ -47,6 +47,8 @@ std::unique_ptr<OwnerAuthentication> ownerCheck(Loop& loop, linux_auth::Password
 HostAssembly::HostAssembly(QObject* context, bool localTest, std::optional<std::string> secrets,
                            PasswordPromptFactory prompt)
     : loop_(context) {
+    // The sound server first: the input's loopback list is its device list, so that the
+    // loopback chosen for the device's microphone is the sink the player sounds on.
     pulse_ = linux_audio::PulseAudio::connect();
     std::unique_ptr<AudioOutput> speakers;
     std::unique_ptr<AudioOutput> microphoneOutput;
@@ -67,10 +69,9 @@ HostAssembly::HostAssembly(QObject* context, bool localTest, std::optional<std::
     player_ = std::make_shared<PlayerPart>(SoundPlayer::create(loop_, std::move(microphoneOutput)));
     intercom_ = IntercomPart::create(
         Intercom::create({loop_, *owner_, *microphone_, *audioDevices_, std::move(speakers)}));
-
     if (x11Display()) {
         displays_ = std::make_shared<X11Displays>();
-        desktopInput_ = DesktopInput::open(loop_, *displays_, [] () -> std::optional<std::string> {
+        desktopInput_ = DesktopInput::open(loop_, *displays_, *audioDevices_, [] () -> std::optional<std::string> {
             const QString text = QGuiApplication::clipboard()->text();
             if (text.isNull()) return std::nullopt;
             return text.toStdString();

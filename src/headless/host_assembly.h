@@ -66,6 +66,10 @@ private:
     QtNetwork network_;
     std::unique_ptr<SecretStore> store_;  // none: in memory
     std::vector<Endpoint> memory_;
+    // One sound server connection (none without a server) behind the loopback list, the player
+    // and the intercom.
+    std::shared_ptr<linux_audio::PulseAudio> pulse_;
+    std::shared_ptr<AudioDevices> audioDevices_;
     std::shared_ptr<X11Displays> displays_;  // none without an X display
     std::unique_ptr<DesktopInput> desktopInput_;  // none without an X display
     std::unique_ptr<DesktopState> desktop_;
@@ -74,10 +78,7 @@ private:
     std::unique_ptr<Clipboard> clipboard_;
     LogindInhibitor inhibitor_;
     XdgUrlOpener browser_;
-    // Sound: one connection (none without a server) behind the player and the intercom, which
-    // are declared after what they use.
-    std::shared_ptr<linux_audio::PulseAudio> pulse_;
-    std::shared_ptr<AudioDevices> audioDevices_;
+    // The player and the intercom are declared after what they use.
     std::shared_ptr<Microphone> microphone_;
     std::unique_ptr<linux_auth::PasswordPrompt> prompt_;
     std::unique_ptr<OwnerAuthentication> owner_;

@@ -8,7 +8,7 @@
 
 #include "fakes/fake_accessibility.h"
 #include "fakes/fake_applications.h"
-#include "fakes/fake_audio_device_list.h"
+#include "fakes/fake_audio_devices.h"
 #include "fakes/fake_displays.h"
 #include "fakes/fake_event_poster.h"
 #include "fakes/fake_loop.h"
@@ -27,7 +27,7 @@ struct FakeInputPlatform {
     FakeAccessibility accessibility;
     FakeAccessibilityPermission permission;
     FakePowerSources powerSources;
-    FakeAudioDeviceList audioDevices;
+    FakeAudioDevices audioDevices;
     std::optional<std::string> clipboard;
 
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "fakes/fake_input_platform.h"
 
@@ -18,11 +19,21 @@ TEST(InputQueries, BatteryIsTheFirstSourceThatReportsACapacity) {
 
 TEST(InputQueries, LoopbacksAreNullSinksAndBlackHoleDevices) {
     FakeInputPlatform fake;
-    fake.audioDevices.list = {{1, "Built-in Audio", false},     {2, "BlackHole 2ch", false},
-                              {3, "BlackHole", false},          {4, "blackhole 16ch", false},
-                              {5, "Tidewell microphone", true}, {6, "My BlackHole", false}};
+    // id, server name, description, null sink
+    const std::tuple<AudioDeviceId, std::string, std::string, bool> sinks[] = {
+        {1, "alsa_output.analog-stereo", "Built-in Audio", false},
+        {2, "BlackHole2ch_UID", "BlackHole 2ch", false},
+        {3, "BlackHole", "", false},  // no description: the server's name is shown
+        {4, "blackhole16ch", "blackhole 16ch", false},
+        {5, "tidewell_mic", "Tidewell microphone", true},
+        {6, "my_blackhole", "My BlackHole", false},
+        {7, "BlackHole64ch", "Virtual 64", false},  // the server's name counts too
+    };
+    for (const auto& [id, name, description, nullSink] : sinks)
+        fake.audioDevices.list.push_back({id, name, description, SinkKind::virtualDevice, nullSink});
     EXPECT_EQ(fake.makeInput()->loopbacks(),
-              (std::map<std::uint32_t, std::string>{{2, "BlackHole 2ch"}, {3, "BlackHole"}, {5, "Tidewell microphone"}}));
+              (std::map<std::uint32_t, std::string>{
+                  {2, "BlackHole 2ch"}, {3, "BlackHole"}, {5, "Tidewell microphone"}, {7, "Virtual 64"}}));
     fake.audioDevices.list.clear();
     EXPECT_TRUE(fake.makeInput()->loopbacks().empty());
 }

@@ -109,11 +109,13 @@ protected:
         std::erase(modules, module);
     }
 
-    // A private null sink; returns its name.
-    std::string nullSink(const std::string& label) {
+    // A private null sink; returns its name. description (no spaces) is what people would see.
+    std::string nullSink(const std::string& label, const std::string& description = "") {
         const std::string name = "tidewell_" + label + "_" + std::to_string(getpid()) + "_" +
                                  std::to_string(modules.size());
-        EXPECT_NE(load("module-null-sink", "sink_name=" + name + " rate=48000"), PA_INVALID_INDEX);
+        std::string arguments = "sink_name=" + name + " rate=48000";
+        if (!description.empty()) arguments += " sink_properties=device.description=" + description;
+        EXPECT_NE(load("module-null-sink", arguments), PA_INVALID_INDEX);
         return name;
     }
 

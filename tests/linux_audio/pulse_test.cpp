@@ -2,6 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
 #include <cmath>
 #include <fcntl.h>
 #include <thread>
@@ -9,8 +15,10 @@
 
 #include "audio/pulse_devices.h"
 #include "fakes/fake_audio_devices.h"
+#include "fakes/fake_input_platform.h"
 #include "fakes/fake_loop.h"
 #include "fakes/fake_owner_authentication.h"
+#include "input/input.h"
 #include "intercom/intercom.h"
 #include "linux_audio/pulse_fixture.h"
 #include "sound/signal.h"
@@ -95,6 +103,56 @@ TEST_F(PulseTest, ThePlayerFollowsASwitchToAnotherSink) {
     // A, recorded over the same time, stays silent.
     ASSERT_TRUE(eventually([&] { return monitorA.size() >= 18'000; })) << monitorA.size();
     EXPECT_TRUE(toneSection(monitorA.samples()).empty()) << "A still sounds after the switch";
+}
+
+// The sink index of `name` as the server's own tool lists it; none when it is not listed.
+std::optional<std::uint32_t> listedIndex(const std::string& name) {
+    std::unique_ptr<FILE, int (*)(FILE*)> pactl(::popen("pactl list short sinks 2>/dev/null", "r"), ::pclose);
+    if (!pactl) return std::nullopt;
+    char line[1'024];
+    while (std::fgets(line, sizeof line, pactl.get())) {
+        std::istringstream fields(line);
+        std::uint32_t index = 0;
+        std::string listed;
+        if (fields >> index >> listed && listed == name) return index;
+    }
+    return std::nullopt;
+}
+
+// The microphone's road: the audio panel offers Input::loopbacks(), the controller keeps the
+// chosen id as micDevice and hands it to SoundPlayer::play. Two loopbacks, so that an id off by
+// one lands on the other sink (or on none) and the recording shows it.
+TEST_F(PulseTest, ALoopbackChosenFromTheInputListIsTheSinkThePlayerPlaysOn) {
+    const std::string tag = std::to_string(getpid());
+    const std::string sinkA = nullSink("loop_a", "Loopback-A-" + tag);
+    const std::string sinkB = nullSink("loop_b", "Loopback-B-" + tag);
+    ASSERT_NE(deviceOf(sinkA), 0u);
+    ASSERT_NE(deviceOf(sinkB), 0u);
+
+    FakeInputPlatform fake;
+    auto input = Input::create({fake.loop, fake.events, fake.displays, fake.power, fake.applications,
+                                fake.accessibility, fake.permission, fake.powerSources, *audio->devices(),
+                                [] { return std::nullopt; }});
+    std::map<std::string, AudioDeviceId> offered;
+    for (const auto& [id, name] : input->loopbacks()) offered[name] = id;
+    ASSERT_TRUE(offered.contains("Loopback-A-" + tag) && offered.contains("Loopback-B-" + tag));
+    const AudioDeviceId chosen = offered["Loopback-B-" + tag];
+    const auto index = listedIndex(sinkB);
+    ASSERT_TRUE(index.has_value()) << "pactl does not list " << sinkB;
+    EXPECT_EQ(chosen, linux_audio::deviceIdOf(*index));
+
+    Recorder monitorA(connection, sinkA + ".monitor");
+    Recorder monitorB(connection, sinkB + ".monitor");
+    ASSERT_TRUE(monitorA.started() && monitorB.started());
+    FakeLoop loop;
+    auto player = SoundPlayer::create(loop, audio->output());
+    std::size_t frame = 0;
+    playTone(loop, *player, chosen, 1.0, frame);
+    ASSERT_TRUE(eventually([&] { return toneSection(monitorB.samples()).size() > 18'000; }))
+        << "nothing of the tone reached the chosen loopback";
+    expectTone(monitorB.samples(), 0.5);
+    ASSERT_TRUE(eventually([&] { return monitorA.size() >= 18'000; })) << monitorA.size();
+    EXPECT_TRUE(toneSection(monitorA.samples()).empty()) << "the other loopback sounds";
 }
 
 TEST_F(PulseTest, ADeviceThatIsNotThereDropsTheChunk) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
+#include "audio/pulse_audio.h"
+
 #include "fakes/fake_loop.h"
 #include "fakes/fake_owner_authentication.h"
 #include "intercom/intercom.h"
@@ -30,6 +35,20 @@ TEST(UnavailableAudio, TheIntercomSaysWhyItCannotStart) {
         loop.drain();
         EXPECT_FALSE(intercom->channel().id.has_value());
         EXPECT_EQ(sent, std::vector<Message>{msg::notice{c.reason}});
+    }
+}
+
+// A server that does not answer gives no connection (the programs then use the stand-ins), not a
+// hang or a connection that lists nothing forever.
+TEST(UnavailableAudio, NoServerMeansNoConnection) {
+    const char* previous = std::getenv("PULSE_SERVER");
+    const std::string saved = previous ? previous : "";
+    setenv("PULSE_SERVER", "unix:/nonexistent/tidewell-pulse.socket", 1);
+    EXPECT_EQ(linux_audio::PulseAudio::connect(), nullptr);
+    if (previous) {
+        setenv("PULSE_SERVER", saved.c_str(), 1);
+    } else {
+        unsetenv("PULSE_SERVER");
     }
 }
 

@@ -172,6 +172,26 @@ TEST(Text, CharacterCountCountsUserPerceivedCharacters) {
     for (const auto& c : cases) EXPECT_EQ(characterCount(c.text), c.count) << c.text;
 }
 
+TEST(Text, CharacterPrefixEndsAfterTheLastWholeCharacterWithinTheLimit) {
+    const std::string family = "👨‍👩‍👧‍👦";
+    const struct {
+        std::string text;
+        std::size_t limit;
+        std::size_t bytes;
+    } cases[] = {
+        {"", 3, 0},
+        {"abc", 0, 0},
+        {"abc", 2, 2},
+        {"abc", 3, 3},
+        {"abc", 9, 3},
+        {"e\u0301x", 1, 3},        // the combining accent stays with its letter
+        {family + "a", 1, family.size()},
+        {"\r\nb", 1, 2},            // CR LF is one character
+        {std::string("\xFF\xFEz", 3), 2, 2},  // each stray byte is a character of its own
+    };
+    for (const auto& c : cases) EXPECT_EQ(characterPrefix(c.text, c.limit), c.bytes) << c.text << " / " << c.limit;
+}
+
 TEST(Text, TrimmedRemovesUnicodeSpaceAndLineBreaksAtBothEnds) {
     const struct {
         std::string text;

@@ -179,7 +179,9 @@ TEST(DesktopInput, PutsTheLinuxSeamsTogetherOnTheTestDisplay) {
     if (!haveX11()) GTEST_SKIP() << "no test X server (TIDEWELL_TEST_X11 unset)";
     FakeLoop loop;
     X11Displays displays;
-    auto desktop = DesktopInput::open(loop, displays, [] { return std::optional<std::string>("copied"); });
+    FakeAudioDevices audio;
+    audio.add(4, "Loopback", SinkKind::virtualDevice, false, true);
+    auto desktop = DesktopInput::open(loop, displays, audio, [] { return std::optional<std::string>("copied"); });
     ASSERT_TRUE(desktop);
     auto input = Input::create(desktop->platform());
     EXPECT_TRUE(input->trusted());
@@ -187,7 +189,8 @@ TEST(DesktopInput, PutsTheLinuxSeamsTogetherOnTheTestDisplay) {
     std::vector<Message> replies;
     input->action(SystemAction::copyText, displays.mainDisplay(), [&](Message m) { replies.push_back(m); });
     EXPECT_EQ(replies, std::vector<Message>{msg::clipboard{"copied"}});
-    EXPECT_FALSE(DesktopInput::open(loop, displays, nullptr, ":99999"));
+    EXPECT_EQ(input->loopbacks(), (std::map<std::uint32_t, std::string>{{4, "Loopback"}}));
+    EXPECT_FALSE(DesktopInput::open(loop, displays, audio, nullptr, ":99999"));
 }
 
 }  // namespace

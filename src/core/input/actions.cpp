@@ -1,7 +1,7 @@
 #include <algorithm>
 
 #include "input/input.h"
-#include "input/text.h"
+#include "protocol/unicode.h"
 
 namespace tidewell {
 namespace {
@@ -43,7 +43,7 @@ void Input::action(SystemAction action, std::uint32_t display, const Reply& repl
         break;
     case SystemAction::copyText: {
         std::string text = platform_.clipboardText ? platform_.clipboardText().value_or("") : "";
-        text.resize(text::characterPrefix(text, maxClipboardCharacters));
+        text.resize(characterPrefix(text, maxClipboardCharacters));
         reply(msg::clipboard{std::move(text)});
         break;
     }

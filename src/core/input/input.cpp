@@ -42,9 +42,11 @@ std::optional<std::int64_t> Input::batteryLevel() {
 
 std::map<std::uint32_t, std::string> Input::loopbacks() {
     std::map<std::uint32_t, std::string> found;
-    for (const auto& device : platform_.audioDevices.devices())
-        if (device.nullSink || std::string_view(device.name).starts_with("BlackHole"))
-            found.emplace(device.id, device.name);
+    constexpr std::string_view loopbackDriver = "BlackHole";
+    for (const auto& sink : platform_.audioDevices.sinks()) {
+        if (sink.nullSink || sink.name.starts_with(loopbackDriver) || sink.description.starts_with(loopbackDriver))
+            found.emplace(sink.id, sink.description.empty() ? sink.name : sink.description);
+    }
     return found;
 }
 

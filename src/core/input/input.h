@@ -13,7 +13,7 @@
 
 #include "platform/accessibility.h"
 #include "platform/applications.h"
-#include "platform/audio_device_list.h"
+#include "platform/audio_devices.h"
 #include "platform/displays.h"
 #include "platform/event_poster.h"
 #include "platform/geometry.h"
@@ -37,7 +37,8 @@ public:
         Accessibility& accessibility;
         AccessibilityPermission& permission;
         PowerSources& powerSources;
-        AudioDeviceList& audioDevices;
+        // The sound area's device list, so loopback ids are the ids its players play on.
+        AudioDevices& audioDevices;
         // The clipboard's plain text; none when it holds no text.
         std::function<std::optional<std::string>()> clipboardText;
     };
@@ -88,7 +89,8 @@ public:
     bool trusted();
     // Battery charge in percent from the first source that reports one.
     std::optional<std::int64_t> batteryLevel();
-    // Loopback audio devices (null sinks, or names beginning with "BlackHole"): id -> name.
+    // Loopback output devices (null sinks, or names beginning with "BlackHole"): device id (as
+    // SoundPlayer::play takes it) -> the name people see.
     std::map<std::uint32_t, std::string> loopbacks();
     // The rectangle of `display`; empty when it is not connected.
     Rect bounds(std::uint32_t display);
@@ -105,10 +107,6 @@ public:
     static constexpr std::string_view openFailed = "The Mac couldn't open this app.";
     static constexpr std::string_view noMovableWindow = "No movable window.";
     static constexpr std::string_view windowCantMove = "This window can’t move.";
-    // The dispatcher's answers to protected entry, for fill() true and false.
-    static constexpr std::string_view filled = "Filled. Review on the Mac before submitting.";
-    static constexpr std::string_view fillDeclined =
-        "Mac declined. Select a supported secure field and try again.";
 
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;

@@ -1,7 +1,7 @@
 // Protected entry: the text goes into a focused password field of the named application only,
 // and is kept nowhere.
 #include "input/input.h"
-#include "input/text.h"
+#include "protocol/unicode.h"
 
 namespace tidewell {
 namespace {
@@ -10,7 +10,7 @@ constexpr std::size_t maxProtectedCharacters = 512;
 
 bool Input::fill(std::string_view text, std::string_view app) {
     if (text.empty() || app.empty()) return false;
-    if (text::characterPrefix(text, maxProtectedCharacters) < text.size()) return false;
+    if (characterPrefix(text, maxProtectedCharacters) < text.size()) return false;
     auto front = platform_.applications.frontmost();
     if (!front || front->name != app) return false;
     auto element = platform_.accessibility.focusedElement(*front);

@@ -1,7 +1,6 @@
 #include "protocol/records.h"
 
 #include <arpa/inet.h>
-#include <utf8proc.h>
 
 #include <algorithm>
 #include <array>
@@ -23,28 +22,6 @@ constexpr std::array<std::string_view, 14> systemNames{
     "lock", "displaySleep", "wake",     "bring", "move",   "copyText", "launchList",
     "menu", "play",         "previous", "next",  "louder", "quieter",  "mute"};
 constexpr std::array<std::string_view, 3> directionNames{"waiting", "fromMac", "toMac"};
-
-// One code point of `text` from `at`; a byte that does not start valid UTF-8 counts as U+FFFD.
-std::int32_t codePoint(std::string_view text, std::size_t& at) {
-    utf8proc_int32_t cp = 0;
-    const auto used = utf8proc_iterate(reinterpret_cast<const utf8proc_uint8_t*>(text.data() + at),
-                                       static_cast<utf8proc_ssize_t>(text.size() - at), &cp);
-    if (used <= 0) {
-        at += 1;
-        return 0xFFFD;
-    }
-    at += static_cast<std::size_t>(used);
-    return cp;
-}
-
-// Unicode White_Space: the space separators, line and paragraph separators, and the controls
-// tab to carriage return and next line.
-bool isSpaceOrLineBreak(std::int32_t cp) {
-    if ((cp >= 0x09 && cp <= 0x0D) || cp == 0x85) return true;
-    const auto category = utf8proc_category(cp);
-    return category == UTF8PROC_CATEGORY_ZS || category == UTF8PROC_CATEGORY_ZL ||
-           category == UTF8PROC_CATEGORY_ZP;
-}
 
 bool validLabel(std::string_view label) {
     if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-')
@@ -89,35 +66,6 @@ std::optional<SystemAction> parseSystemAction(std::string_view t) {
 }
 std::optional<TalkDirection> parseTalkDirection(std::string_view t) {
     return parseName<TalkDirection>(directionNames, t);
-}
-
-std::size_t characterCount(std::string_view utf8) {
-    std::size_t count = 0;
-    std::size_t at = 0;
-    utf8proc_int32_t state = 0;
-    std::int32_t previous = -1;
-    while (at < utf8.size()) {
-        const std::int32_t cp = codePoint(utf8, at);
-        if (previous < 0 || utf8proc_grapheme_break_stateful(previous, cp, &state)) ++count;
-        previous = cp;
-    }
-    return count;
-}
-
-std::string trimmed(std::string_view utf8) {
-    std::size_t begin = 0;
-    while (begin < utf8.size()) {
-        std::size_t next = begin;
-        if (!isSpaceOrLineBreak(codePoint(utf8, next))) break;
-        begin = next;
-    }
-    // Walk forward and remember where the last character that is not white space ends.
-    std::size_t end = begin;
-    for (std::size_t at = begin; at < utf8.size();) {
-        const bool space = isSpaceOrLineBreak(codePoint(utf8, at));
-        if (!space) end = at;
-    }
-    return std::string(utf8.substr(begin, end - begin));
 }
 
 bool Endpoint::validHost(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "protocol/bytes.h"
+#include "protocol/unicode.h"  // characterCount and trimmed, used with the records
 #include "protocol/uuid.h"
 
 namespace tidewell {
@@ -107,10 +108,5 @@ std::optional<Quality> parseQuality(std::string_view text);
 std::optional<PointerAction> parsePointerAction(std::string_view text);
 std::optional<SystemAction> parseSystemAction(std::string_view text);
 std::optional<TalkDirection> parseTalkDirection(std::string_view text);
-
-// Number of user-perceived characters (extended grapheme clusters) in UTF-8 text.
-std::size_t characterCount(std::string_view utf8);
-// Text without leading and trailing white space and line breaks (Unicode White_Space).
-std::string trimmed(std::string_view utf8);
 
 }  // namespace tidewell

@@ -2,18 +2,19 @@
 
 namespace tidewell {
 
-std::unique_ptr<DesktopInput> DesktopInput::open(Loop& loop, Displays& displays,
+std::unique_ptr<DesktopInput> DesktopInput::open(Loop& loop, Displays& displays, AudioDevices& audioDevices,
                                                  std::function<std::optional<std::string>()> clipboardText,
                                                  const char* display) {
     auto x = x11::XConnection::open(display);
     if (!x) return nullptr;
-    return std::unique_ptr<DesktopInput>(new DesktopInput(loop, displays, std::move(clipboardText), std::move(x)));
+    return std::unique_ptr<DesktopInput>(new DesktopInput(loop, displays, audioDevices, std::move(clipboardText), std::move(x)));
 }
 
-DesktopInput::DesktopInput(Loop& loop, Displays& displays, std::function<std::optional<std::string>()> clipboardText,
+DesktopInput::DesktopInput(Loop& loop, Displays& displays, AudioDevices& audioDevices, std::function<std::optional<std::string>()> clipboardText,
                            std::shared_ptr<x11::XConnection> x)
     : loop_(loop),
       displays_(displays),
+      audioDevices_(audioDevices),
       clipboardText_(std::move(clipboardText)),
       x_(std::move(x)),
       poster_(x_, loop),
