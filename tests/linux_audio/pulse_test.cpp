@@ -150,7 +150,7 @@ TEST_F(PulseTest, ALoopbackChosenFromTheInputListIsTheSinkThePlayerPlaysOn) {
     playTone(loop, *player, chosen, 1.0, frame);
     ASSERT_TRUE(eventually([&] { return toneSection(monitorB.samples()).size() > 18'000; }))
         << "nothing of the tone reached the chosen loopback";
-    expectTone(monitorB.samples(), 0.5);
+    expectTone(monitorB.samples(), 0.5, amplitude);
     ASSERT_TRUE(eventually([&] { return monitorA.size() >= 18'000; })) << monitorA.size();
     EXPECT_TRUE(toneSection(monitorA.samples()).empty()) << "the other loopback sounds";
 }
