@@ -10,6 +10,7 @@
 
 #include "e2e/session.h"
 #include "files/temp_folder.h"
+#include "intercom/intercom.h"
 #include "linux_audio/pulse_fixture.h"
 #include "protocol/message.h"
 #include "sound/signal.h"
@@ -131,6 +132,35 @@ TEST_F(SoundEndToEnd, AnIntercomApprovedInTheTerminalSendsTheMicrophoneToTheDevi
 
     host->type("stop");
     EXPECT_TRUE(host->process().waitFor(lineIs("Intercom ended."))) << host->process().transcript();
+}
+
+// No sound server: the host starts all the same, says why once, and an approved intercom tells the
+// device that it could not start.
+TEST(SoundlessEndToEnd, TheHostSaysWhyThereIsNoSoundAndTheIntercomCannotStart) {
+    testing::TempFolder home;
+    const fs::path pam = home.path() / "pam.d";
+    fs::create_directories(pam);
+    testing::writeFile(pam / "tidewell-host", "auth required pam_permit.so\naccount required pam_permit.so\n");
+    Host host({"--local-test"}, home.path(),
+              {{"DISPLAY", ""}, {"PULSE_SERVER", "unix:" + (home.path() / "no-server").string()},
+               {"TIDEWELL_TEST_PAM_DIR", pam.string()}});
+    ASSERT_TRUE(host.process().waitFor(startsWith("! No sound server answered"))) << host.process().transcript();
+    const auto code = host.nextCode();
+    ASSERT_TRUE(code) << host.process().transcript();
+    const fs::path record = home.path() / "pad.json";
+    ASSERT_EQ(pair(host, *code, "Pad", "778899", record), 0) << host.process().transcript();
+    auto session = device({"connect", record.string()});
+    ASSERT_TRUE(session->waitFor(startsWith(R"({"snapshot":)"))) << session->transcript();
+
+    ASSERT_TRUE(session->write(encode(msg::intercom{Uuid::random()}) + "\n"));
+    ASSERT_TRUE(host.process().waitFor(contains("“Pad” requested intercom."))) << host.process().transcript();
+    host.type("microphone");
+    EXPECT_TRUE(session->waitFor(lineIs(encode(msg::notice{intercom_text::couldNotStart}))))
+        << session->transcript();
+    EXPECT_TRUE(host.process().waitFor(lineIs(std::string("Intercom ended: ") + intercom_text::couldNotStart)))
+        << host.process().transcript();
+    host.type("quit");
+    EXPECT_EQ(host.process().wait(), 0);
 }
 
 }  // namespace
