@@ -103,17 +103,8 @@ TEST_F(SoundEndToEnd, AnIntercomApprovedInTheTerminalSendsTheMicrophoneToTheDevi
     const int feed = ::open(fifo, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(feed, 0) << "cannot open the test microphone's FIFO";
     ::fcntl(feed, F_SETFL, 0);  // blocking writes from here on
-    std::thread speaker([feed] {
-        const auto tone = testing::sine(440, 48'000, 72'000, amplitude);  // 1.5 s at the source's rate
-        const auto* bytes = reinterpret_cast<const char*>(tone.data());
-        std::size_t left = tone.size() * sizeof(float);
-        while (left > 0) {
-            const ssize_t written = ::write(feed, bytes, left);
-            if (written <= 0) break;
-            bytes += written;
-            left -= static_cast<std::size_t>(written);
-        }
-    });
+    // 1.5 s at the source's rate.
+    std::thread speaker([feed] { testing::feedMicrophone(feed, testing::sine(440, 48'000, 72'000, amplitude)); });
 
     std::vector<float> heard;
     bool otherChannel = false;

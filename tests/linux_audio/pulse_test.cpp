@@ -252,15 +252,7 @@ protected:
     // Writes seconds of a 48 kHz 440 Hz tone into the test source, on its own thread.
     void speak(double seconds) {
         feeder = std::thread([this, seconds] {
-            const auto tone = sine(440, 48'000, static_cast<std::size_t>(seconds * 48'000), amplitude);
-            const auto* bytes = reinterpret_cast<const char*>(tone.data());
-            std::size_t left = tone.size() * sizeof(float);
-            while (left > 0) {
-                const ssize_t written = ::write(feed, bytes, left);
-                if (written <= 0) return;
-                bytes += written;
-                left -= static_cast<std::size_t>(written);
-            }
+            feedMicrophone(feed, sine(440, 48'000, static_cast<std::size_t>(seconds * 48'000), amplitude));
         });
     }
 
