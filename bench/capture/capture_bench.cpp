@@ -2,6 +2,16 @@
 // and encoder against ffmpeg -f x11grab + libx264 at the same size, bit rate, preset and
 // zero-latency tuning, in one run; the still-screen case; the x264 preset choice; and the
 // allocations of the frame path.
+//
+// What to read (aims, as ratios in one run):
+//   SideBySide 1920x1080 balanced moving: cpu_ratio <= 0.6; latency_p95_ms < 12 (capture to
+//     the frame callback on the main thread).
+//   SideBySide 2560x1440 sharp moving, on 2 processors: fps_ratio >= 1.3 with the same preset. Ours sends
+//     only pictures that changed: content_fps (what the animation managed to draw) bounds it,
+//     while ffmpeg grabs 60 a second whatever happens.
+//   SideBySide 1920x1080 still: cpu_ratio <= 0.05 (idle samples cost nothing).
+//   FramePath: allocs_per_frame 0 (grab, cursor, scale, convert, x264 once running).
+//   X264Preset: time per frame and PSNR per preset, for the choice of defaultX264Preset.
 #include <benchmark/benchmark.h>
 
 #include <libyuv/convert.h>
@@ -50,28 +60,35 @@ void report(benchmark::State& state, const Measured& ours, const Measured& their
     state.counters["frame_path_allocs_per_frame"] = ours.framePathAllocationsPerFrame;
 }
 
-// Args: screen width, height, quality (0 economy, 1 balanced, 2 sharp), moving (1) or still (0).
+// Args: screen width, height, quality (0 economy, 1 balanced, 2 sharp), moving (1) or still (0),
+// processors for both pipelines (0: no limit).
 void SideBySide(benchmark::State& state) {
     if (!haveTools()) return state.SkipWithError("needs Xvfb and ffmpeg");
     const int sw = int(state.range(0)), sh = int(state.range(1));
     const auto quality = static_cast<Quality>(state.range(2));
     const bool moving = state.range(3) != 0;
+    const int cpus = int(state.range(4));
     const OutputSize size = outputSize(sw, sh, 1, quality);
     for (auto _ : state) {
         PrivateDisplay display(sw, sh);
         display.show(moving);
-        const Measured ours = runOurs(display.name(), quality, defaultX264Preset, measureSeconds);
+        const long drawn0 = display.drawn();
+        const auto t0 = std::chrono::steady_clock::now();
+        const Measured ours = runOurs(display.name(), quality, defaultX264Preset, measureSeconds, cpus);
+        const double ourSpan = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.counters["content_fps"] = moving ? double(display.drawn() - drawn0) / ourSpan : 0;
         const Measured theirs = runFfmpeg(display.name(), sw, sh, size.width, size.height, long(bitRate(quality)),
-                                          defaultX264Preset, measureSeconds);
+                                          defaultX264Preset, measureSeconds, cpus);
         report(state, ours, theirs);
         state.SetIterationTime(ours.seconds + theirs.seconds);
     }
 }
 BENCHMARK(SideBySide)
-    ->ArgNames({"w", "h", "quality", "moving"})
-    ->Args({1920, 1080, 1, 1})
-    ->Args({2560, 1440, 2, 1})
-    ->Args({1920, 1080, 1, 0})
+    ->ArgNames({"w", "h", "quality", "moving", "cpus"})
+    ->Args({1920, 1080, 1, 1, 0})
+    ->Args({2560, 1440, 2, 1, 0})
+    ->Args({2560, 1440, 2, 1, 2})
+    ->Args({1920, 1080, 1, 0, 0})
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // Encoding alone at 1600x900, 5 Mbit/s, on scrolling desktop-like content: time per frame and

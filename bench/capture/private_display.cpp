@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,7 +35,7 @@ std::vector<std::uint8_t> pattern(int width, int height) {
     return image;
 }
 
-void animate(const std::string& display, int width, int height, bool moving) {
+void animate(const std::string& display, int width, int height, bool moving, long* drawn) {
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(c)) return;
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -73,6 +74,7 @@ void animate(const std::string& display, int width, int height, bool moving) {
         put(static_cast<int>((width + frame * step) % (width * 2 - step)), width - step, step);
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         if (xcb_connection_has_error(c)) return;
+        __atomic_add_fetch(drawn, 1, __ATOMIC_RELAXED);
         next += std::chrono::microseconds(16'667);
         std::this_thread::sleep_until(next);
     }
@@ -118,12 +120,19 @@ pid_t startServer(int width, int height, std::string& name) {
 }  // namespace
 
 PrivateDisplay::PrivateDisplay(int width, int height) : width_(width), height_(height) {
+    void* shared = mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) throw std::runtime_error("mmap");
+    drawn_ = static_cast<long*>(shared);
+    *drawn_ = 0;
     for (int attempt = 0; attempt < 5 && server_ < 0; ++attempt) server_ = startServer(width, height, name_);
     if (server_ < 0) throw std::runtime_error("Xvfb did not start");
 }
 
+long PrivateDisplay::drawn() const { return __atomic_load_n(drawn_, __ATOMIC_RELAXED); }
+
 PrivateDisplay::~PrivateDisplay() {
     stopAnimation();
+    munmap(drawn_, sizeof(long));
     if (server_ > 0) {
         kill(server_, SIGTERM);
         waitpid(server_, nullptr, 0);
@@ -135,7 +144,7 @@ void PrivateDisplay::show(bool moving) {
     animator_ = fork();
     if (animator_ == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the benchmark
-        animate(name_, width_, height_, moving);
+        animate(name_, width_, height_, moving, drawn_);
         _exit(0);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the first picture land

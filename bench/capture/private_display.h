@@ -18,10 +18,14 @@ public:
     // Shows a still desktop-like picture; with `moving`, scrolls it until stopAnimation().
     void show(bool moving);
     void stopAnimation();
+    // Pictures the animation has drawn so far (it can fall below 60 per second on a busy
+    // machine; a capture that only sends changed pictures cannot send more).
+    long drawn() const;
 
 private:
     pid_t server_ = -1;
     pid_t animator_ = -1;
+    long* drawn_ = nullptr;  // shared with the animation's process
     std::string name_;
     int width_;
     int height_;

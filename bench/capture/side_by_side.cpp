@@ -1,5 +1,6 @@
 #include "side_by_side.h"
 
+#include <sched.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -76,6 +77,42 @@ private:
     Stamps& stamps_;
 };
 
+// The last `cpus` processors this process may use, as a taskset list ("" for no limit).
+std::string processorList(int cpus) {
+    if (cpus <= 0) return {};
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    sched_getaffinity(0, sizeof allowed, &allowed);
+    std::vector<int> ids;
+    for (int i = 0; i < CPU_SETSIZE; ++i)
+        if (CPU_ISSET(i, &allowed)) ids.push_back(i);
+    std::string list;
+    for (std::size_t i = ids.size() > std::size_t(cpus) ? ids.size() - std::size_t(cpus) : 0; i < ids.size(); ++i)
+        list += (list.empty() ? "" : ",") + std::to_string(ids[i]);
+    return list;
+}
+
+// Limits the calling thread (and the threads it starts) to the listed processors; restores on
+// destruction.
+class Pinned {
+public:
+    explicit Pinned(const std::string& list) {
+        sched_getaffinity(0, sizeof before_, &before_);
+        if (list.empty()) return;
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        std::istringstream ids(list);
+        for (std::string id; std::getline(ids, id, ',');) CPU_SET(std::stoi(id), &set);
+        sched_setaffinity(0, sizeof set, &set);
+    }
+    ~Pinned() { sched_setaffinity(0, sizeof before_, &before_); }
+    Pinned(const Pinned&) = delete;
+    Pinned& operator=(const Pinned&) = delete;
+
+private:
+    cpu_set_t before_;
+};
+
 double percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -84,7 +121,8 @@ double percentile(std::vector<double> values, double p) {
 
 }  // namespace
 
-Measured runOurs(const std::string& display, Quality quality, const std::string& preset, double seconds) {
+Measured runOurs(const std::string& display, Quality quality, const std::string& preset, double seconds, int cpus) {
+    const Pinned pinned(processorList(cpus));
     Stamps stamps;
     std::vector<double> latencies;
     latencies.reserve(20'000);
@@ -178,13 +216,14 @@ std::pair<long, double> progressOf(const std::string& path) {
 }  // namespace
 
 Measured runFfmpeg(const std::string& display, int screenWidth, int screenHeight, int width, int height, long bitRate,
-                   const std::string& preset, double seconds) {
+                   const std::string& preset, double seconds, int cpus) {
     char progressPath[] = "/tmp/tidewell-ffmpeg-XXXXXX";
     const int fd = mkstemp(progressPath);
     close(fd);
     const std::string threads = std::to_string(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     std::vector<std::string> args = {
-        "ffmpeg", "-hide_banner", "-loglevel", "error", "-nostdin", "-y",
+        "taskset", "-c", processorList(cpus).empty() ? processorList(CPU_SETSIZE) : processorList(cpus),
+        "ffmpeg", "-hide_banner", "-loglevel", "fatal", "-nostdin", "-y",
         "-f", "x11grab", "-draw_mouse", "1", "-framerate", "60",
         "-video_size", std::to_string(screenWidth) + "x" + std::to_string(screenHeight), "-i", display + "+0,0",
         "-progress", progressPath, "-stats_period", "0.1",
@@ -197,7 +236,7 @@ Measured runFfmpeg(const std::string& display, int screenWidth, int screenHeight
     argv.push_back(nullptr);
     pid_t pid = -1;
     Measured m;
-    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) return m;
+    if (posix_spawnp(&pid, "taskset", nullptr, nullptr, argv.data(), environ) != 0) return m;
     std::this_thread::sleep_for(std::chrono::seconds(1));  // warm up, as ours
     const double cpu0 = cpuOfProcess(pid), t0 = steady();
     const auto [frames0, time0] = progressOf(progressPath);

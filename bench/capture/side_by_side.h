@@ -18,11 +18,13 @@ struct Measured {
     double cpuPerFrame() const { return frames > 0 ? cpuSeconds / double(frames) : 0; }
 };
 
+// cpus > 0: both pipelines run on the same `cpus` processors (the X server is not limited).
+
 // Our capture and encoder (Capture + X11 stream + x264), acknowledging every frame at once.
-Measured runOurs(const std::string& display, Quality quality, const std::string& preset, double seconds);
+Measured runOurs(const std::string& display, Quality quality, const std::string& preset, double seconds, int cpus);
 
 // ffmpeg -f x11grab + libx264 at the same size, bit rate, preset and zero-latency tuning.
 Measured runFfmpeg(const std::string& display, int screenWidth, int screenHeight, int width, int height,
-                   long bitRate, const std::string& preset, double seconds);
+                   long bitRate, const std::string& preset, double seconds, int cpus);
 
 }  // namespace tidewell::bench

@@ -38,7 +38,7 @@ public:
         services.screens = screens;
         services.compressors = testing::fakeCompressors(h264);
         services.jpegWriters = testing::fakeJpegWriters(jpegs);
-        services.makeEncodeWorker = testing::inlineEncodeWorker;
+        services.makeEncodeWorker = [this](EncodeWorker::Job job) { return makeWorker(std::move(job)); };
         services.makeQueue = [this] {
             auto queue = std::make_unique<FakeTaskQueue>();
             this->queue = queue.get();
@@ -74,6 +74,7 @@ public:
 
     FakeLoop loop;
     FakeTaskQueue* queue = nullptr;
+    std::function<std::unique_ptr<EncodeWorker>(EncodeWorker::Job)> makeWorker = testing::inlineEncodeWorker;
     std::shared_ptr<FakeDisplays> displays = std::make_shared<FakeDisplays>();
     std::shared_ptr<FakeScreenSource> screens = std::make_shared<FakeScreenSource>();
     std::shared_ptr<FakeH264Log> h264 = std::make_shared<FakeH264Log>();
@@ -133,6 +134,27 @@ TEST_F(CaptureTest, ThreeOutstandingFramesHoldBackTheNewestSampleOnly) {
     settle();
     EXPECT_EQ(frames.size(), 4u);
     EXPECT_EQ(capture->outstanding(), 2);
+}
+
+TEST_F(CaptureTest, SamplesArrivingWhileTheEncoderIsBusyLeaveOnlyTheNewestToEncode) {
+    testing::HeldEncodeWorker* worker = nullptr;
+    makeWorker = [&](EncodeWorker::Job job) {
+        auto held = std::make_unique<testing::HeldEncodeWorker>(std::move(job));
+        worker = held.get();
+        return held;
+    };
+    auto capture = running();
+    ASSERT_TRUE(worker);
+    for (std::uint8_t shade : {1, 2, 3, 4}) deliver(shade);
+    settle();
+    EXPECT_EQ(worker->held(), 2u);  // one being encoded, one waiting; 3 was replaced by 4
+    ASSERT_TRUE(worker->finishOne());
+    settle();
+    EXPECT_EQ(worker->held(), 2u);  // the newest went in as soon as there was room
+    while (worker->finishOne()) settle();
+    EXPECT_EQ(h264->shades, (std::vector<std::uint8_t>{1, 2, 4}));
+    EXPECT_EQ(frames.size(), 3u);
+    EXPECT_EQ(capture->outstanding(), 3);
 }
 
 TEST_F(CaptureTest, AcknowledgementWithNothingOutstandingStaysAtZero) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,19 +21,18 @@ public:
     FakeScreenStream(StreamSettings settings, TaskQueue& queue, StreamHandlers handlers)
         : settings(std::move(settings)), queue_(queue), handlers_(std::move(handlers)) {}
 
-    void stop() { ++stops; *live_ = false; }
-    void release() { released = true; *live_ = false; }
-    bool live() const { return *live_; }
+    void stop() { ++stops; live_->end(); }
+    void release() { released = true; live_->end(); }
 
     // Each runs the matching handler on the stream's queue, unless stopped by then.
     void deliver(ScreenSample sample) {
-        queue_.post([live = live_, h = &handlers_, sample] { if (*live) h->screen(sample); });
+        queue_.post([live = live_, h = &handlers_, sample] { live->run([&] { h->screen(sample); }); });
     }
     void deliverAudio(std::vector<std::uint8_t> bytes) {
-        queue_.post([live = live_, h = &handlers_, bytes] { if (*live) h->audio(bytes); });
+        queue_.post([live = live_, h = &handlers_, bytes] { live->run([&] { h->audio(bytes); }); });
     }
     void end(std::string text) {
-        queue_.post([live = live_, h = &handlers_, text] { if (*live) h->stopped(text); });
+        queue_.post([live = live_, h = &handlers_, text] { live->run([&] { h->stopped(text); }); });
     }
 
     const StreamSettings settings;
@@ -42,7 +42,21 @@ public:
 private:
     TaskQueue& queue_;
     StreamHandlers handlers_;
-    std::shared_ptr<bool> live_ = std::make_shared<bool>(true);
+    // Like a real stream: once stop() has returned, no handler runs, on whatever thread.
+    struct Live {
+        std::mutex mutex;
+        bool live = true;
+        void end() {
+            std::lock_guard lock(mutex);
+            live = false;
+        }
+        template <typename F>
+        void run(F&& f) {
+            std::lock_guard lock(mutex);
+            if (live) f();
+        }
+    };
+    std::shared_ptr<Live> live_ = std::make_shared<Live>();
 };
 
 class FakeScreenSource : public ScreenSource {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "audio/pulse_audio.h"
 #include "linux/desktop_input/desktop_input.h"
 #include "linux/input/xtest_permission.h"
 #include "x11/recording_window.h"
@@ -191,6 +192,28 @@ TEST(DesktopInput, PutsTheLinuxSeamsTogetherOnTheTestDisplay) {
     EXPECT_EQ(replies, std::vector<Message>{msg::clipboard{"copied"}});
     EXPECT_EQ(input->loopbacks(), (std::map<std::uint32_t, std::string>{{4, "Loopback"}}));
     EXPECT_FALSE(DesktopInput::open(loop, displays, audio, nullptr, ":99999"));
+}
+
+// A program that hands over no device list still gets the sound area's ids: each loopback is
+// keyed by the id a SoundPlayer on the same server plays on.
+TEST(DesktopInput, WithoutADeviceListTheLoopbacksAreTheSoundServersSinks) {
+    if (!haveX11()) GTEST_SKIP() << "no test X server (TIDEWELL_TEST_X11 unset)";
+    if (!std::getenv("TIDEWELL_TEST_PULSE")) GTEST_SKIP() << "no test PulseAudio server (TIDEWELL_TEST_PULSE unset)";
+    FakeLoop loop;
+    X11Displays displays;
+    auto desktop = DesktopInput::open(loop, displays, [] { return std::optional<std::string>(); });
+    ASSERT_TRUE(desktop);
+    const auto loopbacks = Input::create(desktop->platform())->loopbacks();
+    auto sound = linux_audio::PulseAudio::connect("Tidewell tests");
+    ASSERT_TRUE(sound);
+    std::size_t serverSinks = 0;
+    for (const auto& sink : sound->devices()->sinks()) {
+        if (sink.name != "A" && sink.name != "B") continue;  // the test server's own null sinks
+        ++serverSinks;
+        ASSERT_TRUE(loopbacks.contains(sink.id)) << sink.name;
+        EXPECT_EQ(loopbacks.at(sink.id), sink.description);
+    }
+    EXPECT_EQ(serverSinks, 2u);
 }
 
 }  // namespace

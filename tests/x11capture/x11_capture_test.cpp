@@ -11,12 +11,9 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "capture/x11_displays.h"
-#include "capture/x11_screen_source.h"
+#include "capture/x11_capture_services.h"
 #include "decoding/decoding.h"
 #include "fakes/thread_loop.h"
-#include "video/turbojpeg_writer.h"
-#include "video/x264_compressor.h"
 #include "x11capture/test_desktop.h"
 
 namespace tidewell {
@@ -41,11 +38,8 @@ protected:
         pattern = testing::desktopPattern(desktop->width(), desktop->height());
         desktop->show(0, 0, pattern);
         desktop->movePointer(desktop->width() - 1, desktop->height() - 1);
-        services.loop = &loop;
-        services.displays = displays = std::make_shared<X11Displays>(display);
-        services.screens = std::make_shared<X11ScreenSource>(display);
-        services.compressors = x264Compressors();
-        services.jpegWriters = turboJpegWriters();
+        displays = std::make_shared<X11Displays>(display);
+        services = x11CaptureServices(loop, displays, {}, display);
     }
 
     // Starts a run and waits (at most 10 s, only a bound for a broken run) for one frame.

@@ -120,20 +120,32 @@ void Capture::begin(std::uint32_t display, Quality quality, bool sound, bool use
     stream_ = std::move(stream);
 }
 
+// A sample waits as `latest` while three frames are unacknowledged, or while one picture already
+// waits behind the one the encoder works on: newest wins before encoding, never after (skipping
+// an encoded P-frame would break the device's decoder). One waiting picture keeps the encoder
+// busy back to back; more would only grow old in front of it.
 void Capture::screenSample(const ScreenSample& sample) {
     if (sample.status != SampleStatus::complete || !sample.picture || stopped_) return;
-    if (outstanding_ < window) {
+    if (outstanding_ < window && encoding_ < encoderDepth) {
         encode(sample.picture, sample.time);
     } else {
-        latest_ = sample.picture;  // newest wins; the one it replaces is never encoded
+        latest_ = sample.picture;  // the one it replaces is never encoded
         latestTime_ = sample.time;
     }
+}
+
+void Capture::encodeLatest() {
+    if (!latest_ || stopped_ || outstanding_ >= window || encoding_ >= encoderDepth) return;
+    auto picture = std::move(latest_);
+    latest_.reset();
+    encode(std::move(picture), latestTime_);
 }
 
 void Capture::encode(std::shared_ptr<const Picture> picture, Loop::Seconds time) {
     ++outstanding_;
     published();
     if (encodeWorker_) {
+        ++encoding_;
         encodeWorker_->submit(std::move(picture), time);
         return;
     }
@@ -144,23 +156,32 @@ void Capture::encode(std::shared_ptr<const Picture> picture, Loop::Seconds time)
 // the device's decoder would lack the reference of every later P-frame. Once video is off the
 // worker turns the pictures still coming to it into JPEG itself, so frames keep their order.
 void Capture::compress(const std::shared_ptr<const Picture>& picture, Loop::Seconds time) {
-    if (stopped_) return;
+    const bool sent = !stopped_ && compressed(*picture, time);
+    // Done with this picture: let the queue hand over the newest waiting one.
+    --encoding_;
+    std::lock_guard lock(backMutex_);
+    if (!backOpen_) return;
+    if (sent) {
+        queue_->post([this] { encodeLatest(); });
+    } else {
+        queue_->post([this] { acknowledged(); });  // nothing was sent
+    }
+}
+
+bool Capture::compressed(const Picture& picture, Loop::Seconds time) {
     if (video_) {
-        auto bytes = encoder_->encode(*picture, time);
+        auto bytes = encoder_->encode(picture, time);
         if (bytes && video_) {
             deliver(std::move(*bytes));
-            return;
+            return true;
         }
         video_ = false;  // no frame: JPEG for this image and the rest of the run
     }
     std::optional<Bytes> bytes;
-    if (workerJpeg_) bytes = workerJpeg_->write(*picture, jpegQuality(quality_));
-    if (bytes) {
-        deliver(std::move(*bytes));
-        return;
-    }
-    std::lock_guard lock(backMutex_);
-    if (backOpen_) queue_->post([this] { acknowledged(); });  // nothing was sent
+    if (workerJpeg_) bytes = workerJpeg_->write(picture, jpegQuality(quality_));
+    if (!bytes) return false;
+    deliver(std::move(*bytes));
+    return true;
 }
 
 void Capture::jpeg(const Picture& picture) {
@@ -176,11 +197,7 @@ void Capture::jpeg(const Picture& picture) {
 void Capture::acknowledged() {
     outstanding_ = std::max<std::int64_t>(outstanding_ - 1, 0);
     published();
-    if (latest_ && !stopped_) {
-        auto picture = std::move(latest_);
-        latest_.reset();
-        encode(std::move(picture), latestTime_);
-    }
+    encodeLatest();
 }
 
 void Capture::audioChunk(std::span<const std::uint8_t> bytes) {

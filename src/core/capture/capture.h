@@ -43,6 +43,8 @@ class Capture : public std::enable_shared_from_this<Capture> {
 public:
     // Frames handed on and not yet acknowledged before new samples wait.
     static constexpr std::int64_t window = 3;
+    // Pictures at the encoder at once: the one being encoded and one waiting.
+    static constexpr int encoderDepth = 2;
 
     static std::shared_ptr<Capture> create(CaptureServices services);
     ~Capture();
@@ -75,7 +77,9 @@ private:
     void begin(std::uint32_t display, Quality quality, bool sound, bool useVideo);
     void screenSample(const ScreenSample& sample);
     void encode(std::shared_ptr<const Picture> picture, Loop::Seconds time);
+    void encodeLatest();
     void compress(const std::shared_ptr<const Picture>& picture, Loop::Seconds time);  // encode worker
+    bool compressed(const Picture& picture, Loop::Seconds time);                        // encode worker
     void jpeg(const Picture& picture);
     void audioChunk(std::span<const std::uint8_t> bytes);
     void acknowledged();
@@ -96,6 +100,7 @@ private:
     std::unique_ptr<JpegWriter> workerJpeg_;  // the worker's own, after the switch to JPEG
     // The first encoder failure turns this off for good (any thread reads it).
     std::atomic<bool> video_{false};
+    std::atomic<int> encoding_{0};  // pictures handed to the encode worker and not done yet
     std::mutex backMutex_;  // the encode worker posting back onto the queue
     bool backOpen_ = true;
 

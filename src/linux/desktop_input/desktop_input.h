@@ -1,9 +1,8 @@
 #pragma once
 // Every Linux seam of Input put together for one X display: XTest posting, session power,
-// desktop entries, AT-SPI with EWMH windows, the XTest permission and sysfs batteries. The
-// audio devices are the program's, the same list its sound players play on, so that a loopback
-// chosen from Input::loopbacks() names the sink the microphone sound goes to. The program
-// creates one and hands platform() to Input::create.
+// desktop entries, AT-SPI with EWMH windows, the XTest permission and sysfs batteries, and the
+// sound area's device list, so that a loopback chosen from Input::loopbacks() names the sink the
+// microphone sound is played on. The program creates one and hands platform() to Input::create.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,19 +21,24 @@ namespace tidewell {
 class DesktopInput {
 public:
     // None when the X display cannot be opened. `loop`, `displays` and `audioDevices` must
-    // outlive it.
+    // outlive it. A program that plays sound passes the device list of its PulseAudio.
     static std::unique_ptr<DesktopInput> open(Loop& loop, Displays& displays, AudioDevices& audioDevices,
+                                              std::function<std::optional<std::string>()> clipboardText,
+                                              const char* display = nullptr);
+    // The same with a device list of its own from the sound server (none when it does not answer).
+    static std::unique_ptr<DesktopInput> open(Loop& loop, Displays& displays,
                                               std::function<std::optional<std::string>()> clipboardText,
                                               const char* display = nullptr);
 
     Input::Platform platform();
 
 private:
-    DesktopInput(Loop& loop, Displays& displays, AudioDevices& audioDevices, std::function<std::optional<std::string>()> clipboardText,
-                 std::shared_ptr<x11::XConnection> x);
+    DesktopInput(Loop& loop, Displays& displays, AudioDevices& audioDevices, std::shared_ptr<AudioDevices> owned,
+                 std::function<std::optional<std::string>()> clipboardText, std::shared_ptr<x11::XConnection> x);
 
     Loop& loop_;
     Displays& displays_;
+    std::shared_ptr<AudioDevices> ownedDevices_;  // only when no list was given
     AudioDevices& audioDevices_;
     std::function<std::optional<std::string>()> clipboardText_;
     std::shared_ptr<x11::XConnection> x_;
