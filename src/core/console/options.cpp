@@ -83,7 +83,8 @@ Shares this computer's screen with one paired device, from the terminal.
 Commands on standard input: y (approve), n (decline), invite, disconnect,
 revoke NAME, devices, quit. When the device requests intercom: speakers (play its
 voice here), microphone (send this computer's microphone to it), stop (refuse or
-end it); either direction asks for your password first.
+end it); either direction first checks that you own this computer (the desktop's
+polkit agent, or your password asked here).
 )";
 }
 
