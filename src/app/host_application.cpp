@@ -6,23 +6,22 @@
 
 #include "app/artwork/artwork_items.h"
 #include "app/intercom_panel.h"
+#include "app/password_dialog.h"
 #include "app/qr_image.h"
-#include "wiring/media_parts.h"
 
 namespace tidewell::app {
 
 HostApplication::HostApplication(QObject* context, bool localTest, QSettings& settings,
                                  bool reduceMotion, QString program)
-    : assembly_(context, localTest, std::nullopt) {
+    : assembly_(context, localTest, std::nullopt, [](Loop&) { return std::make_unique<PasswordDialog>(); }) {
     SharingParts parts = assembly_.parts();
     DesktopState& desktop = parts.desktop;
     AppLauncher& applications = parts.applications;
     const std::string extraDisplayApp = parts.extraDisplayApp;
-    // With the real intercom assembled, the audio panel also shows its owner check and issue.
-    if (auto part = std::dynamic_pointer_cast<IntercomPart>(parts.intercom))
-        intercom_ = std::make_unique<IntercomPanelOf>(part->intercom(), [this] {
-            if (port_) port_->intercomChanged();
-        });
+    // The audio panel also shows the intercom's owner check and issue, and why sound is missing.
+    intercom_ = std::make_unique<IntercomPanelOf>(assembly_.intercom(), assembly_.soundIssue(), [this] {
+        if (port_) port_->intercomChanged();
+    });
     sharing_ = Sharing::create(std::move(parts), assembly_.read(), assembly_.write(), localTest);
     port_ = std::make_unique<SharingPort>(sharing_, desktop, applications, extraDisplayApp, intercom_.get());
     shell_ = std::make_unique<Shell>(*port_, settings, reduceMotion, std::move(program));

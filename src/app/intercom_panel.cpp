@@ -2,8 +2,9 @@
 
 namespace tidewell::app {
 
-IntercomPanelOf::IntercomPanelOf(std::shared_ptr<Intercom> intercom, std::function<void()> changed)
-    : intercom_(std::move(intercom)) {
+IntercomPanelOf::IntercomPanelOf(std::shared_ptr<Intercom> intercom, std::string soundIssue,
+                                 std::function<void()> changed)
+    : intercom_(std::move(intercom)), soundIssue_(std::move(soundIssue)) {
     intercom_->changed = std::move(changed);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for desktop pieces this build of the terminal host does not drive yet. Each one
-// refuses plainly (no screens, no input, no sound) instead of pretending; replace one with the
-// real Linux piece as soon as that exists.
+// Stand-ins for the desktop pieces a host without an X display (or without a clipboard) cannot
+// drive. Each one refuses plainly (no screens, no input) instead of pretending. Sound has its own
+// stand-ins, for a host without a sound server (audio/unavailable_audio.h).
 #include "platform/clipboard.h"
 #include "sharing/parts.h"
 
@@ -34,20 +34,6 @@ class AbsentLauncher : public AppLauncher {
 public:
     std::optional<std::string> find(const std::string&) override { return std::nullopt; }
     void launch(const std::string&, Launched done) override { done(std::string("Launching is not available.")); }
-};
-
-class AbsentSound : public SoundOutput {
-public:
-    void play(const Bytes&, std::uint32_t) override {}
-    void reset() override {}
-};
-
-class AbsentIntercom : public IntercomControl {
-public:
-    TalkChannel channel() const override { return {}; }
-    void request(const std::optional<Uuid>&) override {}
-    void receive(const Uuid&, const Bytes&) override {}
-    void stop(const std::string&) override {}
 };
 
 class AbsentClipboard : public Clipboard {

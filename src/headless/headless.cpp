@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "console/visible_text.h"
 #include "headless/host_assembly.h"
 #include "headless/line_reader.h"
+#include "headless/paused_input_prompt.h"
 #include "headless/stop_signals.h"
 #include "headless/terminal_host.h"
 #include "headless/virtual_display.h"
@@ -34,6 +36,13 @@ constexpr const char* noDisplayText =
 std::optional<std::uint32_t> displayNamed(const Sharing& sharing, const std::string& wanted) {
     for (const auto& screen : sharing.screens()) {
         if (screen.name == wanted || std::to_string(screen.id) == wanted) return screen.id;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> loopbackNamed(DesktopState& desktop, const std::string& wanted) {
+    for (const auto& [id, name] : desktop.loopbacks()) {
+        if (name == wanted || std::to_string(id) == wanted) return id;
     }
     return std::nullopt;
 }
@@ -109,12 +118,23 @@ int runHeadless(int argc, char** argv) {
     int status = 0;
 
     {
-        HostAssembly assembly(&app, options.localTest, options.secrets);
+        // The reader comes first: a password question asked for the intercom pauses it.
+        std::function<void(const std::string&)> onLine;
+        LineReader input(STDIN_FILENO, [&onLine](const std::string& line) {
+            if (onLine) onLine(line);
+        });
+        HostAssembly assembly(&app, options.localTest, options.secrets, [&input](Loop& loop) {
+            return std::make_unique<PausedInputPrompt>(loop, input);
+        });
         auto sharing = Sharing::create(assembly.parts(), assembly.read(), assembly.write(), options.localTest);
         const bool colours = ::isatty(STDOUT_FILENO) == 1;
-        TerminalHost view(sharing, stdout, colours, [&app] { app.quit(); });
+        TerminalHost view(sharing, assembly.intercom(), stdout, colours, [&app] { app.quit(); });
         StopSignals stopSignals([&app] { app.quit(); });
-        LineReader input(STDIN_FILENO, [&view](const std::string& line) { view.command(line); });
+        onLine = [&view](const std::string& line) { view.command(line); };
+        if (!assembly.soundIssue().empty()) {
+            std::printf("! %s\n", assembly.soundIssue().c_str());
+            std::fflush(stdout);
+        }
 
         applySwitches(*sharing, options);
         if (options.display) {
@@ -125,6 +145,21 @@ int runHeadless(int argc, char** argv) {
                 for (const auto& screen : sharing->screens())
                     std::fprintf(stderr, "  %u  %s  %lldx%lld\n", screen.id, visibleText(screen.name).c_str(),
                                  static_cast<long long>(screen.width), static_cast<long long>(screen.height));
+                return 2;
+            }
+        }
+        if (options.micDevice) {
+            if (const auto id = loopbackNamed(assembly.desktop(), *options.micDevice)) {
+                sharing->setMicDevice(*id);
+            } else {
+                std::fprintf(stderr, "No loopback output device is called “%s”.\n",
+                             visibleText(*options.micDevice).c_str());
+                const auto loopbacks = assembly.desktop().loopbacks();
+                if (loopbacks.empty())
+                    std::fputs("There is none: add a null sink (pactl load-module module-null-sink) and try again.\n",
+                               stderr);
+                for (const auto& [number, name] : loopbacks)
+                    std::fprintf(stderr, "  %u  %s\n", number, visibleText(name).c_str());
                 return 2;
             }
         }

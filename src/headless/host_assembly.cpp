@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include "audio/unavailable_audio.h"
+#include "auth/linux_owner_authentication.h"
 #include "capture/x11_screen_source.h"
 #include "files/receiving_folder.h"
 #include "identity/host_identity.h"
@@ -17,7 +19,6 @@
 #include "video/x264_compressor.h"
 #include "wiring/input_parts.h"
 #include "wiring/link_file_parts.h"
-#include "wiring/media_parts.h"
 
 namespace tidewell {
 namespace {
@@ -29,13 +30,48 @@ bool x11Display() {
     return display && *display && QGuiApplication::platformName() == QStringLiteral("xcb");
 }
 
+// Loopback test mode lets tests approve the intercom through a private pam.d (pam_permit); a host
+// in that mode accepts devices on loopback only. Everywhere else the owner check is the desktop's.
+std::unique_ptr<OwnerAuthentication> ownerCheck(Loop& loop, linux_auth::PasswordPrompt& prompt, bool localTest) {
+    const char* testPam = std::getenv("TIDEWELL_TEST_PAM_DIR");
+    if (localTest && testPam && *testPam) {
+        linux_auth::PamSettings settings;
+        settings.configDirectory = testPam;
+        return linux_auth::pamOwnerAuthentication(loop, prompt, std::move(settings));
+    }
+    return linux_auth::desktopOwnerAuthentication(loop, prompt);
+}
+
 }  // namespace
 
-HostAssembly::HostAssembly(QObject* context, bool localTest, std::optional<std::string> secrets)
+HostAssembly::HostAssembly(QObject* context, bool localTest, std::optional<std::string> secrets,
+                           PasswordPromptFactory prompt)
     : loop_(context) {
+    // The sound server first: the input's loopback list is its device list, so that the
+    // loopback chosen for the device's microphone is the sink the player sounds on.
+    pulse_ = linux_audio::PulseAudio::connect();
+    std::unique_ptr<AudioOutput> speakers;
+    std::unique_ptr<AudioOutput> microphoneOutput;
+    if (pulse_) {
+        audioDevices_ = pulse_->devices();
+        microphone_ = pulse_->microphone(loop_);
+        speakers = pulse_->output("Tidewell intercom");
+        microphoneOutput = pulse_->output("Tidewell device microphone");
+    } else {
+        audioDevices_ = std::make_shared<linux_audio::UnavailableDevices>();
+        microphone_ = std::make_shared<linux_audio::UnavailableMicrophone>(loop_);
+        speakers = std::make_unique<linux_audio::UnavailableOutput>();
+        microphoneOutput = std::make_unique<linux_audio::UnavailableOutput>();
+        soundIssue_ = noSoundServerText;
+    }
+    prompt_ = prompt(loop_);
+    owner_ = ownerCheck(loop_, *prompt_, localTest);
+    player_ = std::make_shared<PlayerPart>(SoundPlayer::create(loop_, std::move(microphoneOutput)));
+    intercom_ = IntercomPart::create(
+        Intercom::create({loop_, *owner_, *microphone_, *audioDevices_, std::move(speakers)}));
     if (x11Display()) {
         displays_ = std::make_shared<X11Displays>();
-        desktopInput_ = DesktopInput::open(loop_, *displays_, [] () -> std::optional<std::string> {
+        desktopInput_ = DesktopInput::open(loop_, *displays_, *audioDevices_, [] () -> std::optional<std::string> {
             const QString text = QGuiApplication::clipboard()->text();
             if (text.isNull()) return std::nullopt;
             return text.toStdString();
@@ -112,8 +148,8 @@ SharingParts HostAssembly::parts() {
             return std::make_shared<ReceivedFile>(name, size, id, receivingFolder());
         },
         .input = input_,
-        .player = std::make_shared<AbsentSound>(),
-        .intercom = std::make_shared<AbsentIntercom>(),
+        .player = player_,
+        .intercom = intercom_,
         .hostName = networkHostName(),
         .computerName = computerName(),
     };

@@ -2,14 +2,18 @@
 // Every piece the controller drives on this machine, owned in one place for the life of the
 // terminal host (and of the desktop application): the Qt loop and network, the secret store,
 // links, file receiving, the session seams, the X displays with their capture and the input
-// injector, and stand-ins where there is no X display or a piece is not wired yet (absent_parts.h).
+// injector, one sound server connection for the microphone player and the intercom, and
+// stand-ins where there is no X display (absent_parts.h) or no sound server (unavailable_audio.h).
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "audio/pulse_audio.h"
+#include "auth/password_prompt.h"
 #include "headless/absent_parts.h"
 #include "capture/x11_displays.h"
 #include "linux/desktop_input/desktop_input.h"
@@ -19,22 +23,41 @@
 #include "session/logind_inhibitor.h"
 #include "session/xdg_url_opener.h"
 #include "sharing/sharing.h"
+#include "wiring/media_parts.h"
 
 namespace tidewell {
+
+// The program's own way to ask for the owner's password when no polkit agent can (a dialog in
+// the desktop application, the terminal in the terminal host). Made once, on the host's loop.
+using PasswordPromptFactory = std::function<std::unique_ptr<linux_auth::PasswordPrompt>(Loop& loop)>;
+
+// Said where the user looks when no sound server answers; the host runs on without sound.
+inline constexpr const char* noSoundServerText =
+    "No sound server answered (PulseAudio or PipeWire’s pulse server), so the device’s microphone "
+    "cannot be played here and the intercom cannot start. Start the sound server and restart "
+    "Tidewell Host.";
 
 class HostAssembly {
 public:
     // `secrets`: a folder for the file store, else the Secret Service. In local test mode
     // without `secrets` the paired devices live in memory only, so a throw-away identity never
     // leaves devices in the keyring that the real identity would then refuse.
-    // Needs a QGuiApplication (the clipboard); the X display is the one of $DISPLAY, if any.
-    HostAssembly(QObject* context, bool localTest, std::optional<std::string> secrets);
+    // Needs a QGuiApplication (the clipboard); the X display is the one of $DISPLAY, if any; the
+    // sound server the user's (PULSE_SERVER or the default). In local test mode a private PAM
+    // configuration folder in TIDEWELL_TEST_PAM_DIR replaces the owner check's system one.
+    HostAssembly(QObject* context, bool localTest, std::optional<std::string> secrets,
+                 PasswordPromptFactory prompt);
     ~HostAssembly();
 
     SharingParts parts();
     Sharing::Read read();
     Sharing::Write write();
     Loop& loop() { return loop_; }
+    DesktopState& desktop() { return *desktop_; }
+    // The real intercom, for the views that approve it and show its owner check and issue.
+    const std::shared_ptr<Intercom>& intercom() const { return intercom_->intercom(); }
+    // Why there is no sound (no sound server), or empty.
+    const std::string& soundIssue() const { return soundIssue_; }
 
 private:
     CaptureRunFactory captureRuns();
@@ -43,6 +66,10 @@ private:
     QtNetwork network_;
     std::unique_ptr<SecretStore> store_;  // none: in memory
     std::vector<Endpoint> memory_;
+    // One sound server connection (none without a server) behind the loopback list, the player
+    // and the intercom.
+    std::shared_ptr<linux_audio::PulseAudio> pulse_;
+    std::shared_ptr<AudioDevices> audioDevices_;
     std::shared_ptr<X11Displays> displays_;  // none without an X display
     std::unique_ptr<DesktopInput> desktopInput_;  // none without an X display
     std::unique_ptr<DesktopState> desktop_;
@@ -51,6 +78,13 @@ private:
     std::unique_ptr<Clipboard> clipboard_;
     LogindInhibitor inhibitor_;
     XdgUrlOpener browser_;
+    // The player and the intercom are declared after what they use.
+    std::shared_ptr<Microphone> microphone_;
+    std::unique_ptr<linux_auth::PasswordPrompt> prompt_;
+    std::unique_ptr<OwnerAuthentication> owner_;
+    std::string soundIssue_;
+    std::shared_ptr<SoundOutput> player_;
+    std::shared_ptr<IntercomPart> intercom_;
 };
 
 }  // namespace tidewell

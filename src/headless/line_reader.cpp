@@ -14,6 +14,7 @@ LineReader::LineReader(int fd, std::function<void(const std::string&)> line)
         const ssize_t count = ::read(fd_, bytes, sizeof bytes);
         if (count < 0 && (errno == EINTR || errno == EAGAIN)) return;
         if (count <= 0) {  // end of input: the host keeps running, driven by signals
+            ended_ = true;
             notifier_->setEnabled(false);
             if (!buffer_.empty()) line_(std::exchange(buffer_, {}));
             return;
@@ -26,6 +27,10 @@ LineReader::LineReader(int fd, std::function<void(const std::string&)> line)
             }
         }
     });
+}
+
+void LineReader::pause(bool paused) {
+    if (!ended_) notifier_->setEnabled(!paused);
 }
 
 }  // namespace tidewell

@@ -7,9 +7,10 @@
 
 namespace tidewell {
 
-TerminalHost::TerminalHost(std::shared_ptr<Sharing> sharing, std::FILE* out, bool colours,
-                           std::function<void()> quit)
-    : sharing_(std::move(sharing)), out_(out), colours_(colours), quit_(std::move(quit)) {
+TerminalHost::TerminalHost(std::shared_ptr<Sharing> sharing, std::shared_ptr<Intercom> intercom,
+                           std::FILE* out, bool colours, std::function<void()> quit)
+    : sharing_(std::move(sharing)), intercom_(std::move(intercom)), out_(out), colours_(colours),
+      quit_(std::move(quit)) {
     subscription_ = sharing_->observe([this](const Fields& fields) { changed(fields); });
 }
 
@@ -31,6 +32,7 @@ void TerminalHost::changed(const Fields& fields) {
     if (has(fields, Field::invite)) showInvite();
     if (has(fields, Field::request)) showRequest();
     if (has(fields, Field::active)) showSession();
+    if (has(fields, Field::intercom)) showIntercom();
     if (has(fields, Field::sharing) && !sharing_->sharing()) say("Sharing is off.");
 }
 
@@ -82,6 +84,41 @@ void TerminalHost::showSession() {
         say("Session ended.");
     }
     shownActive_ = active ? std::optional(active->id) : std::nullopt;
+}
+
+std::string TerminalHost::deviceName() const {
+    const auto& active = sharing_->active();
+    return active ? "“" + visibleText(active->name) + "”" : "The paired device";
+}
+
+void TerminalHost::showIntercom() {
+    const TalkChannel talk = intercom_->channel();
+    if (talk == shownTalk_) return;
+    shownTalk_ = talk;
+    if (!talk.id) {
+        const std::string& issue = intercom_->issue();
+        return say(issue.empty() ? "Intercom ended." : "Intercom ended: " + issue);
+    }
+    switch (talk.direction) {
+        case TalkDirection::waiting:
+            say(deviceName() + " requested intercom. Remote control is paused. Choose one direction and "
+                "verify on this computer. The request expires after two minutes.");
+            return say("Type “speakers” to play its voice here, “microphone” to send this computer’s "
+                       "microphone, or “stop” to refuse.");
+        case TalkDirection::fromMac:
+            return say("Microphone live to " + deviceName() + ". Type “stop” to end the intercom.");
+        case TalkDirection::toMac:
+            return say("Listening to " + deviceName() + ". Type “stop” to end the intercom.");
+    }
+}
+
+void TerminalHost::approveIntercom(TalkDirection direction) {
+    const TalkChannel talk = intercom_->channel();
+    if (!talk.id || talk.direction != TalkDirection::waiting) return say("No intercom request is waiting.");
+    if (intercom_->authorizing()) return say("The owner check is already on screen.");
+    say("Verifying that you own this computer…");
+    const auto& active = sharing_->active();
+    intercom_->approve(direction, active ? active->name : "paired device");
 }
 
 void TerminalHost::listDevices() {
@@ -138,10 +175,18 @@ void TerminalHost::command(const std::string& line) {
             return revoke(command.argument);
         case Kind::devices:
             return listDevices();
+        case Kind::speakers:
+            return approveIntercom(TalkDirection::toMac);
+        case Kind::microphone:
+            return approveIntercom(TalkDirection::fromMac);
+        case Kind::stopIntercom:
+            if (!intercom_->channel().id) return say("No intercom is running.");
+            return intercom_->stop("");
         case Kind::quit:
             return quit_();
         case Kind::help:
-            return say("Commands: y (approve), n (decline), invite, disconnect, revoke NAME, devices, quit.");
+            return say("Commands: y (approve), n (decline), invite, disconnect, revoke NAME, devices, quit; "
+                       "for an intercom request: speakers, microphone, stop.");
         case Kind::unknown:
             return say("Unknown command “" + visibleText(command.argument) + "”. Type “help” for the list.");
     }

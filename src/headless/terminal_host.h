@@ -1,6 +1,7 @@
 #pragma once
 // The terminal's view of the controller: prints the pairing code and its QR code, pair requests,
-// session starts and ends and the controller's messages, and carries out the typed commands.
+// session starts and ends, intercom requests, and the controller's messages, and carries out the
+// typed commands.
 // Whatever came from a device is printed through visibleText.
 #include <cstdio>
 #include <functional>
@@ -9,15 +10,17 @@
 #include <string>
 
 #include "console/command.h"
+#include "intercom/intercom.h"
 #include "sharing/sharing.h"
 
 namespace tidewell {
 
 class TerminalHost {
 public:
-    // `out` receives every line; `quit` is called once the user asked to stop.
-    TerminalHost(std::shared_ptr<Sharing> sharing, std::FILE* out, bool colours,
-                 std::function<void()> quit);
+    // `out` receives every line; `quit` is called once the user asked to stop. `intercom` is the
+    // controller's, approved from here.
+    TerminalHost(std::shared_ptr<Sharing> sharing, std::shared_ptr<Intercom> intercom, std::FILE* out,
+                 bool colours, std::function<void()> quit);
 
     // One line of standard input.
     void command(const std::string& line);
@@ -30,17 +33,22 @@ private:
     void showRequest();
     void showSession();
     void showMessage();
+    void showIntercom();
+    void approveIntercom(TalkDirection direction);
+    std::string deviceName() const;
     void listDevices();
     void revoke(const std::string& name);
     void say(const std::string& line);
 
     std::shared_ptr<Sharing> sharing_;
+    std::shared_ptr<Intercom> intercom_;
     std::FILE* out_;
     bool colours_;
     std::function<void()> quit_;
     Sharing::Subscription subscription_;
     std::optional<Uuid> shownInvite_;
     std::optional<Uuid> shownActive_;
+    TalkChannel shownTalk_;
     std::string shownMessage_;
 };
 

@@ -9,7 +9,7 @@ TEST(HeadlessOptions, EverySwitchAndValue) {
     const auto parsed = parseHeadlessOptions(
         {"--headless", "--allow-input", "--allow-clipboard", "--allow-files", "--allow-audio",
          "--all-displays", "--no-keep-awake", "--route", "pad.local", "--display=DP-1",
-         "--local-test", "--secrets", "/tmp/s", "--virtual-display"});
+         "--local-test", "--secrets", "/tmp/s", "--virtual-display", "--mic-device", "Tidewell-B"});
     ASSERT_EQ(parsed.error, "");
     const HeadlessOptions& o = parsed.options;
     EXPECT_TRUE(o.allowInput && o.allowClipboard && o.allowFiles && o.allowAudio && o.allDisplays &&
@@ -18,6 +18,7 @@ TEST(HeadlessOptions, EverySwitchAndValue) {
     EXPECT_EQ(o.route, "pad.local");
     EXPECT_EQ(o.display, "DP-1");
     EXPECT_EQ(o.secrets, "/tmp/s");
+    EXPECT_EQ(o.micDevice, "Tidewell-B");
 }
 
 TEST(HeadlessOptions, DefaultsAreTheDesktopsLaunchState) {

@@ -31,6 +31,18 @@ inline bool eventually(const std::function<bool()>& condition, double seconds = 
     return true;
 }
 
+// Writes the samples into the test microphone's FIFO (blocking); stops early if it closes.
+inline void feedMicrophone(int fifo, const std::vector<float>& samples) {
+    const auto* bytes = reinterpret_cast<const char*>(samples.data());
+    std::size_t left = samples.size() * sizeof(float);
+    while (left > 0) {
+        const ssize_t written = ::write(fifo, bytes, left);
+        if (written <= 0) return;
+        bytes += written;
+        left -= static_cast<std::size_t>(written);
+    }
+}
+
 // Everything a source delivers, converted to the voice format.
 class Recorder {
 public:

@@ -22,6 +22,7 @@
 #include "intercom/intercom.h"
 #include "linux_audio/pulse_fixture.h"
 #include "sound/signal.h"
+#include "sound/tone_check.h"
 #include "sound/sound_player.h"
 
 namespace tidewell::testing {
@@ -46,49 +47,6 @@ void playTone(FakeLoop& loop, SoundPlayer& player, AudioDeviceId device, double 
     }
 }
 
-// The part of a recording where the tone sounds, without its first and last 50 ms.
-std::vector<float> toneSection(const std::vector<float>& recording) {
-    const std::size_t window = 240;
-    std::ptrdiff_t first = -1, last = -1;
-    for (std::size_t at = 0; at + window <= recording.size(); at += window) {
-        std::vector<float> part(recording.begin() + at, recording.begin() + at + window);
-        if (rms(part) > 0.1) {
-            if (first < 0) first = static_cast<std::ptrdiff_t>(at);
-            last = static_cast<std::ptrdiff_t>(at + window);
-        }
-    }
-    const std::ptrdiff_t margin = 1'200;
-    if (first < 0 || last - first <= 2 * margin) return {};
-    return {recording.begin() + first + margin, recording.begin() + last - margin};
-}
-
-// The recording holds at least minimumSeconds of the 440 Hz tone at its level, judged in 100 ms
-// windows: a pause of the stream (a test thread starved on a busy machine) breaks one window,
-// not the pitch or the level of the rest.
-void expectTone(const std::vector<float>& recording, double minimumSeconds) {
-    const auto tone = toneSection(recording);
-    const std::size_t window = 2'400;
-    std::size_t good = 0;
-    double worstFrequency = 440, worstShare = 1, worstLevel = amplitude / std::sqrt(2.0);
-    for (std::size_t at = 0; at + window <= tone.size(); at += window) {
-        const std::vector<float> part(tone.begin() + at, tone.begin() + at + window);
-        const double frequency = zeroCrossingFrequency(part, voice::sampleRate);
-        const double share = goertzelShare(part, 440, voice::sampleRate);
-        const double level = rms(part);
-        if (std::abs(frequency - 440) < 3 && share > 0.9 &&
-            std::abs(level - amplitude / std::sqrt(2.0)) < 0.05) {
-            ++good;
-        } else {
-            worstFrequency = frequency;
-            worstShare = share;
-            worstLevel = level;
-        }
-    }
-    EXPECT_GE(static_cast<double>(good * window), minimumSeconds * voice::sampleRate)
-        << "recorded " << recording.size() << " samples, tone " << tone.size() << "; a bad window: "
-        << worstFrequency << " Hz, share " << worstShare << ", level " << worstLevel;
-}
-
 TEST_F(PulseTest, AToneSequencePlayedOnASinkIsWhatItsMonitorRecords) {
     const std::string sink = nullSink("play");
     const AudioDeviceId device = deviceOf(sink);
@@ -106,7 +64,7 @@ TEST_F(PulseTest, AToneSequencePlayedOnASinkIsWhatItsMonitorRecords) {
         return player->queued() == 0;
     }));
     ASSERT_TRUE(eventually([&] { return toneSection(monitor.samples()).size() > 18'000; }));
-    expectTone(monitor.samples(), 0.5);
+    expectTone(monitor.samples(), 0.5, amplitude);
 }
 
 TEST_F(PulseTest, ThePlayerFollowsASwitchToAnotherSink) {
@@ -123,7 +81,7 @@ TEST_F(PulseTest, ThePlayerFollowsASwitchToAnotherSink) {
         Recorder monitorA(connection, sinkA + ".monitor");
         playTone(loop, *player, a, 0.5, frame);
         ASSERT_TRUE(eventually([&] { return toneSection(monitorA.samples()).size() > 6'000; }));
-        expectTone(monitorA.samples(), 0.2);
+        expectTone(monitorA.samples(), 0.2, amplitude);
     }
 
     // The first chunk for B (with room in the queue) resets the player and is dropped; the next
@@ -141,7 +99,7 @@ TEST_F(PulseTest, ThePlayerFollowsASwitchToAnotherSink) {
     Recorder monitorB(connection, sinkB + ".monitor");
     playTone(loop, *player, b, 1.0, frame);
     ASSERT_TRUE(eventually([&] { return toneSection(monitorB.samples()).size() > 18'000; }));
-    expectTone(monitorB.samples(), 0.5);
+    expectTone(monitorB.samples(), 0.5, amplitude);
     // A, recorded over the same time, stays silent.
     ASSERT_TRUE(eventually([&] { return monitorA.size() >= 18'000; })) << monitorA.size();
     EXPECT_TRUE(toneSection(monitorA.samples()).empty()) << "A still sounds after the switch";
@@ -192,7 +150,7 @@ TEST_F(PulseTest, ALoopbackChosenFromTheInputListIsTheSinkThePlayerPlaysOn) {
     playTone(loop, *player, chosen, 1.0, frame);
     ASSERT_TRUE(eventually([&] { return toneSection(monitorB.samples()).size() > 18'000; }))
         << "nothing of the tone reached the chosen loopback";
-    expectTone(monitorB.samples(), 0.5);
+    expectTone(monitorB.samples(), 0.5, amplitude);
     ASSERT_TRUE(eventually([&] { return monitorA.size() >= 18'000; })) << monitorA.size();
     EXPECT_TRUE(toneSection(monitorA.samples()).empty()) << "the other loopback sounds";
 }
@@ -294,15 +252,7 @@ protected:
     // Writes seconds of a 48 kHz 440 Hz tone into the test source, on its own thread.
     void speak(double seconds) {
         feeder = std::thread([this, seconds] {
-            const auto tone = sine(440, 48'000, static_cast<std::size_t>(seconds * 48'000), amplitude);
-            const auto* bytes = reinterpret_cast<const char*>(tone.data());
-            std::size_t left = tone.size() * sizeof(float);
-            while (left > 0) {
-                const ssize_t written = ::write(feed, bytes, left);
-                if (written <= 0) return;
-                bytes += written;
-                left -= static_cast<std::size_t>(written);
-            }
+            feedMicrophone(feed, sine(440, 48'000, static_cast<std::size_t>(seconds * 48'000), amplitude));
         });
     }
 
@@ -348,7 +298,7 @@ TEST_F(PulseMicrophoneTest, TheMicrophoneBecomesVoiceChunksAt24kHzUntilTheDefaul
         auto part = voice::samples(voice.samples);
         joined.insert(joined.end(), part.begin(), part.end());
     }
-    expectTone(joined, 0.75);
+    expectTone(joined, 0.75, amplitude);
 
     // A new default source is a new configuration: sending ends.
     std::vector<std::string> notices;

@@ -40,6 +40,9 @@ Command parseCommand(std::string_view line) {
     if (word == "invite") return {Kind::invite, {}};
     if (word == "disconnect") return {Kind::disconnect, {}};
     if (word == "devices") return {Kind::devices, {}};
+    if (word == "speakers") return {Kind::speakers, {}};
+    if (word == "microphone" || word == "mic") return {Kind::microphone, {}};
+    if (word == "stop") return {Kind::stopIntercom, {}};
     if (word == "quit" || word == "exit") return {Kind::quit, {}};
     if (word == "help" || word == "?") return {Kind::help, {}};
     return {Kind::unknown, std::string(text)};

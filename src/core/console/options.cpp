@@ -21,6 +21,7 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& arguments) {
         {"--route", &HeadlessOptions::route},
         {"--display", &HeadlessOptions::display},
         {"--secrets", &HeadlessOptions::secrets},
+        {"--mic-device", &HeadlessOptions::micDevice},
     };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string argument = arguments[i];
@@ -73,12 +74,17 @@ Shares this computer's screen with one paired device, from the terminal.
   --route ADDRESS     the address new invitations carry (host name or VPN address)
   --display ID        the display to share, by id or name
   --virtual-display   share a private virtual desktop (Xvfb with openbox), ended on exit
+  --mic-device DEVICE play the device's microphone into this loopback output (a null sink),
+                      by id or name, so that applications here can record it from its monitor
   --secrets DIR       keep the identity and paired devices in files in DIR (mode 0700)
                       instead of the Secret Service
   --local-test        loopback test mode: throw-away identity, loopback only, no polling
 
 Commands on standard input: y (approve), n (decline), invite, disconnect,
-revoke NAME, devices, quit.
+revoke NAME, devices, quit. When the device requests intercom: speakers (play its
+voice here), microphone (send this computer's microphone to it), stop (refuse or
+end it); either direction first checks that you own this computer (the desktop's
+polkit agent, or your password asked here).
 )";
 }
 

@@ -19,6 +19,7 @@ struct HeadlessOptions {
     std::optional<std::string> route;
     std::optional<std::string> display;  // a display's id or its name
     std::optional<std::string> secrets;  // folder of the file secret store
+    std::optional<std::string> micDevice;  // the loopback device for the device's microphone, id or name
 };
 
 struct ParsedOptions {
