@@ -25,7 +25,8 @@ packages=(
   libatspi2.0-dev at-spi2-core libglib2.0-dev libpulse-dev libspeexdsp-dev libsecret-1-dev
   libpam0g-dev
   # services the integration tests start
-  xvfb xauth x11-xserver-utils x11-utils xdotool openbox xserver-xorg-core xserver-xorg-video-dummy
+  xvfb xauth x11-xserver-utils x11-utils x11-xkb-utils xdotool openbox xserver-xorg-core
+  xserver-xorg-video-dummy libpam-modules
   dbus dbus-x11 gnome-keyring libsecret-tools pulseaudio pulseaudio-utils
   # side-by-side comparisons in bench/
   ffmpeg socat
