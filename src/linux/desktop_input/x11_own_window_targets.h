@@ -25,7 +25,8 @@ public:
 private:
     // The window and each of its ancestors below the root, innermost first.
     std::vector<xcb_window_t> lineage(xcb_window_t window);
-    bool ownTopLevel(xcb_window_t childOfRoot);
+    bool ownTopLevel(xcb_window_t childOfRoot, const std::vector<std::uint32_t>& windows);
+    std::vector<std::uint32_t> windows() const;
 
     std::shared_ptr<x11::XConnection> x_;
     std::function<std::vector<std::uint32_t>()> windows_;
