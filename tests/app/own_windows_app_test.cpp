@@ -2,6 +2,7 @@
 // application's window is black in the frames the device receives, and the device's clicks and
 // key strokes aimed at it change nothing, while the same input reaches another program's window.
 #include <QDialog>
+#include <QMenu>
 #include <QScreen>
 #include <atomic>
 #include <deque>
@@ -317,12 +318,13 @@ TEST_F(OwnWindows, TheDeviceSeesTheApplicationsWindowBlackAndCannotOperateIt) {
     window().removeEventFilter(&keys);
 }
 
-// The owner's password dialog opens while the device watches: it is black from the first
-// picture that shows it.
-TEST_F(OwnWindows, AWindowThatOpensDuringTheSessionIsBlackToo) {
+// Windows that open while the device watches are black from the first picture that shows
+// them: the owner's password dialog and the tray item's menu.
+TEST_F(OwnWindows, WindowsThatOpenDuringTheSessionAreBlackToo) {
     startSession();
     const QRect d = display();
     ASSERT_TRUE(pictureNow(d.bottomRight() - QPointF(20, 20))) << device->failure();
+
     PasswordDialog prompt;
     prompt.ask("Send this computer’s microphone to Pad for up to two minutes.", "Password: ",
                [](std::optional<std::string>) {});
@@ -330,12 +332,21 @@ TEST_F(OwnWindows, AWindowThatOpensDuringTheSessionIsBlackToo) {
     for (QWidget* widget : QApplication::topLevelWidgets())
         if (qobject_cast<QDialog*>(widget) && widget->isVisible()) dialog = widget->windowHandle();
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+
+    QMenu* menu = shell_->trayMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->popup(QPoint(d.right() - 400, d.bottom() - 300));
+    ASSERT_NE(menu->windowHandle(), nullptr);
+
+    struct Case { const char* what; QWindow* window; };
+    const std::vector<Case> opened = {{"the password dialog", dialog}, {"the tray menu", menu->windowHandle()}};
+    for (const Case& c : opened) ASSERT_TRUE(QTest::qWaitForWindowExposed(c.window)) << c.what;
     settle();
     const auto picture = pictureNow(d.bottomRight() - QPointF(40, 40));
     ASSERT_TRUE(picture) << device->failure();
-    EXPECT_GT(blackShare(*picture, dialog->geometry().adjusted(6, 6, -6, -6), d), 0.99)
-        << "the password dialog is in the video";
+    for (const Case& c : opened)
+        EXPECT_GT(blackShare(*picture, c.window->geometry().adjusted(4, 4, -4, -4), d), 0.99) << c.what << " is in the video";
+    menu->close();
     prompt.withdraw();
 }
 
