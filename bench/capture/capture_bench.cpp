@@ -10,6 +10,8 @@
 //     only pictures that changed: content_fps (what the animation managed to draw) bounds it,
 //     while ffmpeg grabs 60 a second whatever happens.
 //   SideBySide 1920x1080 still: cpu_ratio <= 0.05 (idle samples cost nothing).
+//   Pacing economy moving: frames_per_10s <= 151 (the frame interval is a minimum); balanced
+//     at most 601.
 //   FramePath: allocs_per_frame 0 (grab, cursor, scale, convert, x264 once running).
 //   X264Preset: time per frame and PSNR per preset, for the choice of defaultX264Preset.
 #include <benchmark/benchmark.h>
@@ -90,6 +92,22 @@ BENCHMARK(SideBySide)
     ->Args({2560, 1440, 2, 1, 2})
     ->Args({1920, 1080, 1, 0, 0})
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Our capture alone for ten seconds on moving content, every frame acknowledged at once: the
+// frame rate the quality level allows, and no more.
+void Pacing(benchmark::State& state) {
+    if (std::system("command -v Xvfb >/dev/null") != 0) return state.SkipWithError("needs Xvfb");
+    const auto quality = static_cast<Quality>(state.range(0));
+    for (auto _ : state) {
+        PrivateDisplay display(1920, 1080);
+        display.show(true);
+        const Measured ours = runOurs(display.name(), quality, defaultX264Preset, 10, 0);
+        state.counters["fps"] = ours.fps();
+        state.counters["frames_per_10s"] = ours.fps() * 10;
+        state.SetIterationTime(ours.seconds);
+    }
+}
+BENCHMARK(Pacing)->ArgNames({"quality"})->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // Encoding alone at 1600x900, 5 Mbit/s, on scrolling desktop-like content: time per frame and
 // the picture quality the device sees, per preset.

@@ -13,7 +13,8 @@ namespace tidewell::app {
 
 HostApplication::HostApplication(QObject* context, bool localTest, QSettings& settings,
                                  bool reduceMotion, QString program)
-    : assembly_(context, localTest, std::nullopt, [](Loop&) { return std::make_unique<PasswordDialog>(); }) {
+    : assembly_(context, localTest, std::nullopt, [](Loop&) { return std::make_unique<PasswordDialog>(); },
+                windows_.list()) {
     SharingParts parts = assembly_.parts();
     DesktopState& desktop = parts.desktop;
     AppLauncher& applications = parts.applications;

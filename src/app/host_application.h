@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <memory>
 
+#include "app/own_windows.h"
 #include "app/sharing_port.h"
 #include "app/shell.h"
 #include "headless/host_assembly.h"
@@ -23,6 +24,7 @@ public:
     Sharing& sharing() { return *sharing_; }
 
 private:
+    OwnWindows windows_;  // before the assembly, which reads it
     HostAssembly assembly_;
     std::unique_ptr<IntercomPanel> intercom_;
     std::shared_ptr<Sharing> sharing_;

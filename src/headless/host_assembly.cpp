@@ -7,7 +7,7 @@
 
 #include "audio/unavailable_audio.h"
 #include "auth/linux_owner_authentication.h"
-#include "capture/x11_screen_source.h"
+#include "capture/x11_capture_services.h"
 #include "files/receiving_folder.h"
 #include "identity/host_identity.h"
 #include "secrets/file_store.h"
@@ -15,8 +15,6 @@
 #include "session/host_names.h"
 #include "session/qt_clipboard.h"
 #include "vault/vault.h"
-#include "video/turbojpeg_writer.h"
-#include "video/x264_compressor.h"
 #include "wiring/input_parts.h"
 #include "wiring/link_file_parts.h"
 
@@ -45,8 +43,8 @@ std::unique_ptr<OwnerAuthentication> ownerCheck(Loop& loop, linux_auth::Password
 }  // namespace
 
 HostAssembly::HostAssembly(QObject* context, bool localTest, std::optional<std::string> secrets,
-                           PasswordPromptFactory prompt)
-    : loop_(context) {
+                           PasswordPromptFactory prompt, OwnWindows ownWindows)
+    : loop_(context), ownWindows_(std::move(ownWindows)) {
     // The sound server first: the input's loopback list is its device list, so that the
     // loopback chosen for the device's microphone is the sink the player sounds on.
     pulse_ = linux_audio::PulseAudio::connect();
@@ -77,6 +75,7 @@ HostAssembly::HostAssembly(QObject* context, bool localTest, std::optional<std::
             return text.toStdString();
         });
     }
+    if (desktopInput_) desktopInput_->protectOwnWindows(ownWindows_);
     if (desktopInput_) {
         const Input::Platform platform = desktopInput_->platform();
         auto input = Input::create(platform);
@@ -114,13 +113,7 @@ Sharing::Write HostAssembly::write() {
 
 CaptureRunFactory HostAssembly::captureRuns() {
     if (!displays_) return [] { return std::make_shared<AbsentCapture>(); };
-    CaptureServices services;
-    services.loop = &loop_;
-    services.displays = displays_;
-    services.screens = std::make_shared<X11ScreenSource>();
-    services.compressors = x264Compressors();
-    services.jpegWriters = turboJpegWriters();
-    return tidewell::captureRuns(std::move(services));
+    return tidewell::captureRuns(x11CaptureServices(loop_, displays_, ownWindows_));
 }
 
 SharingParts HostAssembly::parts() {

@@ -31,6 +31,10 @@ namespace tidewell {
 // the desktop application, the terminal in the terminal host). Made once, on the host's loop.
 using PasswordPromptFactory = std::function<std::unique_ptr<linux_auth::PasswordPrompt>(Loop& loop)>;
 
+// The program's own top-level X windows, current at each call; called on the capture queue as
+// well as on the main thread, so it must be thread-safe. Empty for a program without windows.
+using OwnWindows = std::function<std::vector<std::uint32_t>()>;
+
 // Said where the user looks when no sound server answers; the host runs on without sound.
 inline constexpr const char* noSoundServerText =
     "No sound server answered (PulseAudio or PipeWire’s pulse server), so the device’s microphone "
@@ -45,8 +49,10 @@ public:
     // Needs a QGuiApplication (the clipboard); the X display is the one of $DISPLAY, if any; the
     // sound server the user's (PULSE_SERVER or the default). In local test mode a private PAM
     // configuration folder in TIDEWELL_TEST_PAM_DIR replaces the owner check's system one.
+    // `ownWindows` never appear in the video, and the device's presses and key strokes aimed
+    // at them are dropped: those windows decide what the device may do.
     HostAssembly(QObject* context, bool localTest, std::optional<std::string> secrets,
-                 PasswordPromptFactory prompt);
+                 PasswordPromptFactory prompt, OwnWindows ownWindows = {});
     ~HostAssembly();
 
     SharingParts parts();
@@ -64,6 +70,7 @@ private:
 
     QtLoop loop_;
     QtNetwork network_;
+    OwnWindows ownWindows_;
     std::unique_ptr<SecretStore> store_;  // none: in memory
     std::vector<Endpoint> memory_;
     // One sound server connection (none without a server) behind the loopback list, the player

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -64,9 +65,30 @@ public:
         return capture;
     }
 
+    // Each sample a second after the one before, far apart enough for every quality's pacing.
     void deliver(std::uint8_t shade) {
+        clock += 1;
+        deliverAt(shade, clock);
+    }
+    void deliverAt(std::uint8_t shade, double time) {
         const auto& s = screens->last().settings;
-        screens->last().deliver(completeSample(s.width, s.height, shade, 0, s.layout));
+        screens->last().deliver(completeSample(s.width, s.height, shade, time, s.layout));
+    }
+
+    // Delivers a changed screen at each time, acknowledging every frame at once; returns the
+    // times whose sample became a frame.
+    std::vector<double> framesFor(const std::vector<double>& times) {
+        std::vector<double> sent;
+        std::uint8_t shade = 0;
+        for (const double time : times) {
+            const std::size_t before = frames.size();
+            deliverAt(++shade, time);
+            settle();
+            if (frames.size() > before) sent.push_back(time);
+            for (std::size_t i = before; i < frames.size(); ++i) capture()->acknowledge();
+            settle();
+        }
+        return sent;
     }
 
     static bool isJpeg(const Bytes& b) { return b.size() >= 2 && b[0] == 0xFF && b[1] == 0xD8; }
@@ -82,6 +104,9 @@ public:
     std::vector<Bytes> frames;
     std::vector<Bytes> chunks;
     std::vector<std::string> failures;
+    double clock = 0;
+    std::shared_ptr<Capture> current;
+    std::shared_ptr<Capture>& capture() { return current; }
 };
 
 TEST_F(CaptureTest, StreamIsConfiguredFromTheQualityAndTheDisplay) {
@@ -155,6 +180,67 @@ TEST_F(CaptureTest, SamplesArrivingWhileTheEncoderIsBusyLeaveOnlyTheNewestToEnco
     EXPECT_EQ(h264->shades, (std::vector<std::uint8_t>{1, 2, 4}));
     EXPECT_EQ(frames.size(), 3u);
     EXPECT_EQ(capture->outstanding(), 3);
+}
+
+// Ticks of a timer due every interval that does not make up late ticks by more than one: every
+// seventh runs late by more than an interval, and the next one follows a few microseconds after.
+std::vector<double> ticksWithCatchUps(double interval, double seconds) {
+    std::vector<double> times;
+    double due = 100;
+    for (int k = 0; due < 100 + seconds; ++k) {
+        const double ran = due + (k % 7 == 3 ? 1.5 * interval : 5e-6);
+        times.push_back(ran);
+        due = std::max(due + interval, ran);
+    }
+    return times;
+}
+
+TEST_F(CaptureTest, FramesKeepTheFrameIntervalThroughCatchUpTicks) {
+    struct Case { Quality quality; double interval; std::size_t most; };
+    for (const Case& c : {Case{Quality::economy, 1.0 / 15, 151}, Case{Quality::balanced, 1.0 / 60, 601}}) {
+        SCOPED_TRACE(c.most);
+        current = running(c.quality);
+        const std::vector<double> sent = framesFor(ticksWithCatchUps(c.interval, 10.06));
+        // In any ten seconds, no more than the rate allows.
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            const auto end = std::upper_bound(sent.begin(), sent.end(), sent[i] + 10.0);
+            EXPECT_LE(static_cast<std::size_t>(end - sent.begin()) - i, c.most) << "from " << sent[i];
+        }
+        for (std::size_t i = 1; i < sent.size(); ++i)
+            EXPECT_GT(sent[i] - sent[i - 1], c.interval / 2) << "frames at " << sent[i - 1] << " and " << sent[i];
+        // The late ticks cost frames, but pacing keeps most of them.
+        EXPECT_GT(sent.size(), c.most * 8 / 10);
+        current->stop();
+        frames.clear();
+    }
+}
+
+TEST_F(CaptureTest, TicksThatJitterByLessThanTheSlackAllBecomeFrames) {
+    current = running(Quality::balanced);
+    std::vector<double> times;
+    unsigned jitter = 1;
+    for (int k = 0; k < 600; ++k) {
+        jitter = jitter * 1103515245u + 12345u;
+        times.push_back(100 + k / 60.0 + double(jitter % 3000) * 1e-6);  // up to 3 ms late
+    }
+    EXPECT_EQ(framesFor(times), times);
+}
+
+TEST_F(CaptureTest, PictureThatCameTooSoonGoesOutOnTheNextDueTickEvenIfIdle) {
+    auto capture = running(Quality::economy);
+    deliverAt(1, 50);
+    settle();
+    capture->acknowledge();
+    deliverAt(2, 50.01);  // well within 1/15 s
+    settle();
+    EXPECT_EQ(frames.size(), 1u);
+    screens->last().deliver(idleSample(50.03));
+    settle();
+    EXPECT_EQ(frames.size(), 1u);
+    screens->last().deliver(idleSample(50 + 1.0 / 15));
+    settle();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(h264->shades, (std::vector<std::uint8_t>{1, 2}));
 }
 
 TEST_F(CaptureTest, AcknowledgementWithNothingOutstandingStaysAtZero) {
@@ -365,13 +451,13 @@ TEST(CaptureThreads, FramesArriveInOrderThroughTheRealQueueAndWorker) {
         lock.lock();
     }
     ASSERT_EQ(screens->opened, 1);
-    for (std::uint8_t shade : {1, 2, 3}) screens->last().deliver(testing::completeSample(1600, 900, shade));
+    for (std::uint8_t shade : {1, 2, 3}) screens->last().deliver(testing::completeSample(1600, 900, shade, shade));
     ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return shades.size() == 3; }));
     EXPECT_EQ(shades, (std::vector<std::uint8_t>{1, 2, 3}));
     lock.unlock();
     // More work in flight while the capture goes away: must end cleanly.
     capture->acknowledge();
-    screens->last().deliver(testing::completeSample(1600, 900, 4));
+    screens->last().deliver(testing::completeSample(1600, 900, 4, 4));
     loop.run([&] { capture->stop(); });
     capture.reset();
 }

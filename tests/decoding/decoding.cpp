@@ -104,6 +104,11 @@ std::vector<Image> H264Decoder::flush() {
 
 int H264Decoder::delayedPictures() const { return state_->context->has_b_frames; }
 
+H264Decoder::Colour H264Decoder::colour() const {
+    const AVCodecContext* c = state_->context;
+    return {c->color_primaries, c->color_trc, c->colorspace, c->color_range};
+}
+
 std::optional<Image> decodeJpeg(const Bytes& jpeg) {
     tjhandle handle = tjInitDecompress();
     int width = 0, height = 0, subsampling = 0, colourspace = 0;

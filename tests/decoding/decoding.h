@@ -37,6 +37,15 @@ public:
     std::vector<Image> decode(const Bytes& frame);
     std::vector<Image> flush();
     int delayedPictures() const;
+    // The colour description of the stream decoded so far, as libavcodec's enumeration values
+    // (AVColorPrimaries, AVColorTransferCharacteristic, AVColorSpace, AVColorRange).
+    struct Colour {
+        int primaries = 0;
+        int transfer = 0;
+        int matrix = 0;
+        int range = 0;
+    };
+    Colour colour() const;
 
 private:
     struct State;

@@ -4,6 +4,11 @@
 
 #include <libyuv/convert.h>
 
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+#include <string>
 #include <vector>
 
 #include "capture/capture_settings.h"
@@ -118,6 +123,24 @@ TEST(X264Frames, StreamDecodesWithoutDelayIntoPicturesOfTheOutputSize) {
     EXPECT_TRUE(decoder.flush().empty());
     EXPECT_EQ(decoder.delayedPictures(), 0);  // no B-frames, no reordering
     EXPECT_EQ(pictures, run.frames.size());
+}
+
+// The pictures are sRGB screens turned into limited-range YCbCr with the BT.601 matrix; without
+// a colour description decoders guess BT.709 for HD sizes and shift every colour.
+TEST(X264Frames, StreamDescribesTheColoursOfItsPictures) {
+    for (const Quality quality : {Quality::economy, Quality::balanced, Quality::sharp}) {
+        const OutputSize size = outputSize(1920, 1080, 1, quality);
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        const EncodedRun run = encodeRun(size.width, size.height, 2, 1.0 / 60, quality);
+        ASSERT_EQ(run.frames.size(), 2u);
+        H264Decoder decoder;
+        for (const Bytes& frame : run.frames) ASSERT_EQ(decoder.decode(frame).size(), 1u);
+        const H264Decoder::Colour colour = decoder.colour();
+        EXPECT_EQ(colour.primaries, AVCOL_PRI_BT709);  // sRGB's primaries
+        EXPECT_EQ(colour.transfer, AVCOL_TRC_IEC61966_2_1);
+        EXPECT_EQ(colour.matrix, AVCOL_SPC_SMPTE170M);  // BT.601
+        EXPECT_EQ(colour.range, AVCOL_RANGE_MPEG);      // limited
+    }
 }
 
 TEST(X264Frames, PicturesOfAnotherSizeOrLayoutAreRefused) {

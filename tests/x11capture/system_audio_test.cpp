@@ -21,42 +21,70 @@
 namespace tidewell {
 namespace {
 
-TEST(SystemAudio, ToneOnTheDefaultSinkArrivesAsFloatChunks) {
-    if (!std::getenv("TIDEWELL_TEST_PULSE")) GTEST_SKIP() << "no test PulseAudio (TIDEWELL_TEST_PULSE unset)";
-    // Three seconds of a 440 Hz tone at amplitude 0.5, 24 kHz mono float32.
-    char path[] = "/tmp/tidewell-tone-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    {
-        std::ofstream out(path, std::ios::binary);
-        for (int i = 0; i < 24'000 * 3; ++i) {
+// Seconds of a 440 Hz tone at amplitude 0.5, 24 kHz mono float32, in a file removed afterwards.
+class ToneFile {
+public:
+    explicit ToneFile(int seconds) {
+        const int fd = mkstemp(path_);
+        if (fd < 0) return;
+        close(fd);
+        std::ofstream out(path_, std::ios::binary);
+        for (int i = 0; i < 24'000 * seconds; ++i) {
             const float sample = 0.5f * float(std::sin(2 * M_PI * 440 * i / 24'000.0));
             out.write(reinterpret_cast<const char*>(&sample), sizeof sample);
         }
     }
+    ~ToneFile() { unlink(path_); }
+    // Plays it in the background into `sink` (the default when empty).
+    bool play(const std::string& sink = {}) const {
+        const std::string device = sink.empty() ? "" : " --device=" + sink;
+        const std::string command = "timeout 10 pacat --playback --raw --format=float32le --rate=24000 --channels=1" +
+                                    device + " " + path_ + " >/dev/null 2>&1 &";
+        return std::system(command.c_str()) == 0;
+    }
+
+private:
+    char path_[32] = "/tmp/tidewell-tone-XXXXXX";
+};
+
+class SystemAudioCapture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("TIDEWELL_TEST_PULSE")) GTEST_SKIP() << "no test PulseAudio (TIDEWELL_TEST_PULSE unset)";
+    }
+
+    SystemAudio::Handlers handlers() {
+        return {[this](std::span<const std::uint8_t> bytes) {
+                    sizes.push_back(bytes.size());
+                    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+                        float s;
+                        std::memcpy(&s, bytes.data() + i, 4);
+                        peak = std::max(peak, std::fabs(s));
+                    }
+                },
+                [this](const std::string& text) { failures.push_back(text); }};
+    }
+
+    // Bounded only for a broken setup: stops as soon as the tone was heard.
+    void listen() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (peak < 0.4f && std::chrono::steady_clock::now() < deadline) {
+            queue.runPending();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
     testing::FakeTaskQueue queue;
     std::vector<std::size_t> sizes;
     float peak = 0;
     std::vector<std::string> failures;
-    SystemAudio audio(queue, {[&](std::span<const std::uint8_t> bytes) {
-                                  sizes.push_back(bytes.size());
-                                  for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-                                      float s;
-                                      std::memcpy(&s, bytes.data() + i, 4);
-                                      peak = std::max(peak, std::fabs(s));
-                                  }
-                              },
-                              [&](const std::string& text) { failures.push_back(text); }});
-    const std::string play = "timeout 5 pacat --playback --raw --format=float32le --rate=24000 --channels=1 " + std::string(path) + " >/dev/null 2>&1 &";
-    ASSERT_EQ(std::system(play.c_str()), 0);
-    // Bounded only for a broken setup: stops as soon as the tone was heard.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (peak < 0.4f && std::chrono::steady_clock::now() < deadline) {
-        queue.runPending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    unlink(path);
+};
+
+TEST_F(SystemAudioCapture, ToneOnTheDefaultSinkArrivesAsFloatChunks) {
+    const ToneFile tone(3);
+    SystemAudio audio(queue, handlers());
+    ASSERT_TRUE(tone.play());
+    listen();
     EXPECT_TRUE(failures.empty());
     ASSERT_FALSE(sizes.empty());
     for (std::size_t size : sizes) {
@@ -67,6 +95,23 @@ TEST(SystemAudio, ToneOnTheDefaultSinkArrivesAsFloatChunks) {
     // The sink may resample; the tone's level survives that within a few per cent.
     EXPECT_GT(peak, 0.4f);
     EXPECT_LT(peak, 0.6f);
+}
+
+// The test server starts with A as the default output; B is the other null sink.
+TEST_F(SystemAudioCapture, FollowsTheDefaultOutputWhileItRuns) {
+    const ToneFile tone(8);
+    SystemAudio audio(queue, handlers());
+    struct Restore {
+        ~Restore() {
+            const int ignored = std::system("pactl set-default-sink A");
+            (void)ignored;
+        }
+    } restore;
+    ASSERT_EQ(std::system("pactl set-default-sink B"), 0);
+    ASSERT_TRUE(tone.play("B"));
+    listen();
+    EXPECT_TRUE(failures.empty());
+    EXPECT_GT(peak, 0.4f) << "the tone on the new default output was not heard";
 }
 
 }  // namespace

@@ -63,6 +63,13 @@ public:
         xcb_aux_sync();
     }
 
+    // Puts a window at the bottom of the stack, under every other.
+    void lower(std::uint32_t window) {
+        const std::uint32_t below = XCB_STACK_MODE_BELOW;
+        xcb_configure_window(c_, window, XCB_CONFIG_WINDOW_STACK_MODE, &below);
+        xcb_aux_sync();
+    }
+
     void movePointer(int x, int y) {
         xcb_warp_pointer(c_, XCB_NONE, screen_->root, 0, 0, 0, 0, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
         xcb_aux_sync();

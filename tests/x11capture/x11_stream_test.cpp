@@ -132,6 +132,41 @@ TEST_F(X11Stream, RedrawnScreenGivesACompleteSampleOfTheNewContent) {
     EXPECT_GT(testing::psnr(crop(last, {0, 0, 1600, 900}), crop(changed, {0, 0, 1600, 900})), 98.0);
 }
 
+// x264 slower than the frame interval: every picture is still held when the screen changes.
+TEST_F(X11Stream, ChangeWhileEveryPictureIsHeldComesOnceOneIsFree) {
+    StreamSettings settings = wholeScreen();
+    settings.queueDepth = 2;
+    std::vector<std::shared_ptr<const Picture>> held;
+    StreamHandlers handlers;
+    handlers.screen = [&](const ScreenSample& sample) {
+        statuses.push_back(sample.status);
+        if (sample.picture) {
+            held.push_back(sample.picture);
+            last = imageOf(*sample.picture);
+        }
+    };
+    handlers.audio = [](std::span<const std::uint8_t>) {};
+    handlers.stopped = [this](const std::string& text) { stops.push_back(text); };
+    stream = source.open(settings, queue, std::move(handlers));
+    queue.tick();
+    desktop->movePointer(400, 300);
+    queue.tick();
+    ASSERT_EQ(held.size(), 2u);  // the whole pool
+
+    const Image changed = testing::desktopPattern(desktop->width(), desktop->height(), 60);
+    desktop->paint(background, changed);
+    queue.tick();
+    queue.tick();
+    EXPECT_EQ(statuses.size(), 2u);  // nothing to read into
+    held.clear();
+    queue.tick();
+    ASSERT_EQ(statuses.size(), 3u);
+    EXPECT_EQ(statuses.back(), SampleStatus::complete);
+    EXPECT_GT(testing::psnr(crop(last, {0, 0, 300, 200}), crop(changed, {0, 0, 300, 200})), 98.0);
+    queue.tick();
+    EXPECT_EQ(statuses.back(), SampleStatus::idle);  // shown once, then settled
+}
+
 TEST_F(X11Stream, TheHostsOwnWindowsAreBlackedOut) {
     const auto own = desktop->show(100, 120, testing::solid(300, 200, 255, 255, 255));
     StreamSettings settings = wholeScreen();

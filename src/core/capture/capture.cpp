@@ -62,6 +62,7 @@ void Capture::acknowledge() {
 
 void Capture::begin(std::uint32_t display, Quality quality, bool sound, bool useVideo) {
     quality_ = quality;
+    pacer_ = FramePacer(frameInterval(quality));
     std::vector<DisplayInfo> displays;
     try {
         displays = services_.displays->list();
@@ -120,22 +121,25 @@ void Capture::begin(std::uint32_t display, Quality quality, bool sound, bool use
     stream_ = std::move(stream);
 }
 
-// A sample waits as `latest` while three frames are unacknowledged, or while one picture already
-// waits behind the one the encoder works on: newest wins before encoding, never after (skipping
-// an encoded P-frame would break the device's decoder). One waiting picture keeps the encoder
-// busy back to back; more would only grow old in front of it.
+// A sample waits as `latest` while three frames are unacknowledged, while one picture already
+// waits behind the one the encoder works on, or until the frame interval has passed since the
+// last frame: newest wins before encoding, never after (skipping an encoded P-frame would break
+// the device's decoder). One waiting picture keeps the encoder busy back to back; more would
+// only grow old in front of it. Idle samples carry the time too, so a waiting picture goes out
+// on the first tick that is due even when the screen has settled.
 void Capture::screenSample(const ScreenSample& sample) {
-    if (sample.status != SampleStatus::complete || !sample.picture || stopped_) return;
-    if (outstanding_ < window && encoding_ < encoderDepth) {
-        encode(sample.picture, sample.time);
-    } else {
+    if (stopped_) return;
+    now_ = std::max(now_, sample.time);
+    if (sample.status == SampleStatus::complete && sample.picture) {
         latest_ = sample.picture;  // the one it replaces is never encoded
         latestTime_ = sample.time;
     }
+    encodeLatest();
 }
 
 void Capture::encodeLatest() {
-    if (!latest_ || stopped_ || outstanding_ >= window || encoding_ >= encoderDepth) return;
+    if (!latest_ || stopped_ || outstanding_ >= window || encoding_ >= encoderDepth || !pacer_.due(now_)) return;
+    pacer_.sent(now_);
     auto picture = std::move(latest_);
     latest_.reset();
     encode(std::move(picture), latestTime_);

@@ -13,6 +13,7 @@
 
 #include "capture/encode_worker.h"
 #include "capture/encoder.h"
+#include "capture/frame_pacer.h"
 #include "platform/displays.h"
 #include "platform/jpeg_writer.h"
 #include "platform/loop.h"
@@ -109,6 +110,8 @@ private:
     std::unique_ptr<JpegWriter> jpegWriter_;
     std::shared_ptr<const Picture> latest_;
     Loop::Seconds latestTime_ = 0;
+    Loop::Seconds now_ = 0;  // the newest sample's time
+    FramePacer pacer_;
     std::int64_t outstanding_ = 0;
 
     std::atomic<std::int64_t> outstandingSeen_{0};

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "capture/default_sink_watch.h"
 #include "platform/screen_stream.h"
 #include "protocol/bytes.h"
 
@@ -19,43 +20,67 @@ struct SystemAudio::Shared {
     Handlers handlers;
 };
 
-SystemAudio::SystemAudio(TaskQueue& queue, Handlers handlers) : queue_(queue), shared_(std::make_shared<Shared>()) {
-    shared_->handlers = std::move(handlers);
+namespace {
+
+// The monitor of whatever sink is the default at this moment.
+pa_simple* openMonitor() {
     pa_sample_spec spec{};
     spec.format = PA_SAMPLE_FLOAT32LE;
     spec.rate = 24'000;
     spec.channels = 1;
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.fragsize = static_cast<std::uint32_t>(chunkBytes);
+    attr.fragsize = static_cast<std::uint32_t>(SystemAudio::chunkBytes);
     int error = 0;
-    stream_ = pa_simple_new(nullptr, "Tidewell Host", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "System audio for the device",
-                            &spec, nullptr, &attr, &error);
-    if (!stream_) throw ScreenError("This computer’s sound can’t be captured: no sound server answers.");
+    return pa_simple_new(nullptr, "Tidewell Host", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "System audio for the device",
+                         &spec, nullptr, &attr, &error);
+}
+
+constexpr const char* stoppedText = "This computer’s sound capture stopped.";
+
+}  // namespace
+
+SystemAudio::SystemAudio(TaskQueue& queue, Handlers handlers) : queue_(queue), shared_(std::make_shared<Shared>()) {
+    shared_->handlers = std::move(handlers);
+    // Watched before the monitor is opened, so that no change falls between the two.
+    watch_ = DefaultSinkWatch::open([this](const std::string&) { sinkChanged_ = true; });
+    stream_ = openMonitor();
+    if (!stream_ || !watch_) {
+        watch_.reset();
+        if (stream_) pa_simple_free(stream_);
+        throw ScreenError("This computer’s sound can’t be captured: no sound server answers.");
+    }
     thread_ = std::thread([this] { read(); });
 }
 
 SystemAudio::~SystemAudio() {
+    watch_.reset();
     {
         std::lock_guard lock(shared_->mutex);
         shared_->live = false;
     }
     quit_ = true;
     thread_.join();  // a read ends within one chunk
-    pa_simple_free(stream_);
+    if (stream_) pa_simple_free(stream_);
 }
 
 void SystemAudio::read() {
     std::vector<std::uint8_t> buffer(chunkBytes);
+    const auto fail = [this] {
+        queue_.post([shared = shared_] {
+            std::lock_guard lock(shared->mutex);
+            if (shared->live) shared->handlers.failed(stoppedText);
+        });
+    };
     while (!quit_) {
-        int error = 0;
-        if (pa_simple_read(stream_, buffer.data(), buffer.size(), &error) < 0) {
-            queue_.post([shared = shared_] {
-                std::lock_guard lock(shared->mutex);
-                if (shared->live) shared->handlers.failed("This computer’s sound capture stopped.");
-            });
-            return;
+        // The default output changed: what plays now plays into another sink's monitor.
+        if (sinkChanged_.exchange(false)) {
+            pa_simple_free(stream_);
+            stream_ = openMonitor();
+            if (!stream_) return fail();
         }
+        int error = 0;
+        if (pa_simple_read(stream_, buffer.data(), buffer.size(), &error) < 0) return fail();
         queue_.post([shared = shared_, chunk = Bytes(buffer)] {
             std::lock_guard lock(shared->mutex);
             if (shared->live) shared->handlers.chunk(chunk);

@@ -1,5 +1,5 @@
 #pragma once
-// System audio: the default sink's monitor through PulseAudio (or PipeWire's pulse server), as
+// System audio: the monitor of the default sink (followed when the default changes) through PulseAudio (or PipeWire's pulse server), as
 // mono float32 little-endian at 24 kHz in chunks of 20 ms, read on a thread of its own and
 // handed to the capture queue.
 #include <atomic>
@@ -15,6 +15,8 @@
 struct pa_simple;
 
 namespace tidewell {
+
+class DefaultSinkWatch;
 
 class SystemAudio {
 public:
@@ -37,8 +39,10 @@ private:
 
     TaskQueue& queue_;
     std::shared_ptr<Shared> shared_;
-    pa_simple* stream_ = nullptr;
+    pa_simple* stream_ = nullptr;  // the reading thread's once it runs
     std::atomic<bool> quit_{false};
+    std::atomic<bool> sinkChanged_{false};
+    std::unique_ptr<DefaultSinkWatch> watch_;
     std::thread thread_;
 };
 

@@ -44,7 +44,6 @@ X11ScreenStream::X11ScreenStream(const std::string& displayName, const StreamSet
     if (settings_.layout == PixelLayout::i420 && (settings_.width != s.width || settings_.height != s.height))
         scratch_.resize(static_cast<std::size_t>(settings_.width) * 4 * static_cast<std::size_t>(settings_.height));
     readCursor();
-    refreshOwnWindows();
 
     if (settings_.audio) {
         audio_ = std::make_unique<SystemAudio>(
@@ -135,9 +134,8 @@ void X11ScreenStream::readCursor() {
     cursor_.pixels.assign(pixels, pixels + static_cast<std::size_t>(image->width) * image->height);
 }
 
-// Window ids are asked for once a second; their rectangles on every complete sample.
+// Asked for on every complete sample: a window that has just opened must not show in even one.
 void X11ScreenStream::refreshOwnWindows() {
-    ticksSinceWindows_ = 0;
     if (settings_.ownWindows) ownWindows_ = settings_.ownWindows();
 }
 
@@ -209,18 +207,18 @@ void X11ScreenStream::tick() {
     const int px = pointer->same_screen ? pointer->root_x : -100000, py = pointer->same_screen ? pointer->root_y : -100000;
     const bool moved = (px != pointerX_ || py != pointerY_) && (nearSource(px, py) || nearSource(pointerX_, pointerY_));
     const bool cursorShown = changes.cursorChanged && nearSource(px, py);
-    const bool complete = first_ || !hasDamage_ || changes.damaged || moved || cursorShown;
+    // The notifications are gone once read: a change stays pending until a picture shows it.
+    changePending_ = changePending_ || first_ || !hasDamage_ || changes.damaged || moved || cursorShown;
     pointerX_ = px;
     pointerY_ = py;
     const Loop::Seconds now = steadySeconds();
-    if (!complete) {
+    if (!changePending_) {
         handlers_.screen(ScreenSample{SampleStatus::idle, nullptr, now});
         return;
     }
-    if (++ticksSinceWindows_ >= static_cast<int>(1.0 / settings_.frameInterval)) refreshOwnWindows();
-
     std::shared_ptr<Picture> picture = freePicture();
-    if (!picture) return;  // every picture is still held downstream; skip this turn
+    if (!picture) return;  // every picture is still held downstream; try again next turn
+    refreshOwnWindows();
     const Rect& s = settings_.source;
     xcb_generic_error_t* error = nullptr;
     Reply<xcb_shm_get_image_reply_t> grabbed(xcb_shm_get_image_reply(
@@ -239,6 +237,7 @@ void X11ScreenStream::tick() {
     if (hasCursor_ && settings_.cursor) drawCursor(grab, cursor_, px - static_cast<int>(s.x), py - static_cast<int>(s.y));
     if (!scaleInto(grab, *picture, scratch_)) return;
     first_ = false;
+    changePending_ = false;
     handlers_.screen(ScreenSample{SampleStatus::complete, std::move(picture), now});
 }
 

@@ -68,8 +68,8 @@ private:
     CursorImage cursor_;
     std::vector<std::uint32_t> ownWindows_;
     std::vector<PendingWindow> pendingWindows_;  // reused for every complete sample
-    int ticksSinceWindows_ = 0;
     bool first_ = true;
+    bool changePending_ = false;
     bool dead_ = false;
     int pointerX_ = -1;
     int pointerY_ = -1;

@@ -38,13 +38,15 @@ DesktopInput::DesktopInput(Loop& loop, Displays& displays, AudioDevices& audioDe
       clipboardText_(std::move(clipboardText)),
       x_(std::move(x)),
       poster_(x_, loop),
+      targets_(x_, {}),
+      gate_(poster_, targets_),
       power_(x_),
       applications_(loop, x_),
       accessibility_(x_),
       permission_(x_) {}
 
 Input::Platform DesktopInput::platform() {
-    return {loop_, poster_, displays_, power_, applications_, accessibility_, permission_, powerSources_,
+    return {loop_, gate_, displays_, power_, applications_, accessibility_, permission_, powerSources_,
             audioDevices_, clipboardText_};
 }
 

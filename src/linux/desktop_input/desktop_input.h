@@ -11,6 +11,8 @@
 #include "input/input.h"
 #include "linux/apps/desktop_applications.h"
 #include "linux/atspi/atspi_accessibility.h"
+#include "linux/desktop_input/own_window_gate.h"
+#include "linux/desktop_input/x11_own_window_targets.h"
 #include "linux/input/sysfs_power_sources.h"
 #include "linux/input/x11_session_power.h"
 #include "linux/input/xtest_permission.h"
@@ -30,6 +32,10 @@ public:
                                               std::function<std::optional<std::string>()> clipboardText,
                                               const char* display = nullptr);
 
+    // The host's own top-level X windows (thread-safe): presses and key strokes aimed at them
+    // are dropped. Set before platform() is used.
+    void protectOwnWindows(std::function<std::vector<std::uint32_t>()> windows) { targets_.setWindows(std::move(windows)); }
+
     Input::Platform platform();
 
 private:
@@ -43,6 +49,8 @@ private:
     std::function<std::optional<std::string>()> clipboardText_;
     std::shared_ptr<x11::XConnection> x_;
     x11::XTestPoster poster_;
+    X11OwnWindowTargets targets_;
+    OwnWindowGate gate_;  // in front of poster_
     x11::X11SessionPower power_;
     apps::DesktopApplications applications_;
     atspi::AtspiAccessibility accessibility_;

@@ -103,6 +103,12 @@ std::unique_ptr<H264Compressor> makeX264Compressor(const H264Settings& settings,
     param.i_keyint_max = settings.maxKeyInterval;
     param.rc.i_rc_method = X264_RC_ABR;
     param.rc.i_bitrate = static_cast<int>(settings.bitRate / 1000);  // kbit/s
+    // What the pictures are: sRGB screens turned into limited-range YCbCr with the BT.601
+    // matrix (libyuv's ARGBToI420). Unsaid, decoders take BT.709 for HD sizes.
+    param.vui.i_colorprim = 1;   // BT.709 primaries, those of sRGB
+    param.vui.i_transfer = 13;   // IEC 61966-2-1 (sRGB)
+    param.vui.i_colmatrix = 6;   // SMPTE 170M (BT.601)
+    param.vui.b_fullrange = 0;
     param.b_repeat_headers = 0;  // SPS and PPS travel in every frame's own prefix
     param.b_annexb = 0;          // 4-byte big-endian lengths instead of start codes
     // Sliced threads keep zero frame delay; a few are enough and spare a shared machine.
