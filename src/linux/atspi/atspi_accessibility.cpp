@@ -73,22 +73,25 @@ bool hasState(AtspiAccessible* object, AtspiStateType state) {
     return has;
 }
 
-// The AT-SPI application whose process is `pid`, read without the library's cache (nothing
-// runs its event loop in every program that uses this, so cached states could be stale).
+// The AT-SPI application whose process is `pid`.
+//
+// Every read here asks the application afresh: libatspi answers from its cache only once
+// caching is switched on (a cache mask set, or its own event loop run), and this never does
+// either. Nor may it: the library's signal handlers run inside libdbus's dispatch on the host's
+// main loop, and they look at the states of every object they know. States that are not marked
+// cached (a cache mask without states, or a cleared cache) send them to ask the application
+// with a blocking call from inside that dispatch; on an application's own connection (GTK's)
+// that call waits for a dispatch its own thread holds, and the host freezes for good.
 Object application(std::int64_t pid) {
     initialise();
     if (pid <= 0) return nullptr;
     Object desktop(atspi_get_desktop(0));
     if (!desktop) return nullptr;
-    atspi_accessible_clear_cache(desktop.get());
     for (int i = 0, n = childCount(desktop.get()); i < n; ++i) {
         Object app = child(desktop.get(), i);
         if (!app) continue;
         const auto appPid = read<guint>([&](GError** e) { return atspi_accessible_get_process_id(app.get(), e); }, 0);
-        if (appPid == static_cast<guint>(pid)) {
-            atspi_accessible_set_cache_mask(app.get(), ATSPI_CACHE_NONE);
-            return app;
-        }
+        if (appPid == static_cast<guint>(pid)) return app;
     }
     return nullptr;
 }
