@@ -23,9 +23,9 @@ packages=(
   libyuv-dev libx264-dev libturbojpeg0-dev libjpeg-dev libavcodec-dev libavutil-dev libswscale-dev
   # accessibility, applications, sound, keyring, authentication
   libatspi2.0-dev at-spi2-core libglib2.0-dev libpulse-dev libspeexdsp-dev libsecret-1-dev
+  libpam0g-dev
   # the GTK 3 application the accessibility tests read
   libgtk-3-dev
-  libpam0g-dev
   # services the integration tests start
   xvfb xauth x11-xserver-utils x11-utils x11-xkb-utils xdotool openbox xserver-xorg-core
   xserver-xorg-video-dummy libpam-modules
