@@ -1,5 +1,5 @@
 // Menus, protected entry and window moves against a Qt and a GTK 3 application with
-// accessibility on: the two toolkits lay out menus and report shortcuts differently.
+// accessibility on.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -19,6 +19,7 @@
 #include <set>
 #include <thread>
 
+#include "atspi/toolkits.h"
 #include "fakes/fake_input_platform.h"
 #include "linux/apps/desktop_applications.h"
 #include "linux/atspi/atspi_accessibility.h"
@@ -32,20 +33,6 @@ namespace tidewell::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-// One fixture application: its program and the name its desktop entry gives it.
-struct Toolkit {
-    const char* label;
-    const char* program;
-    const char* name;
-};
-
-const Toolkit toolkits[] = {
-    {"Qt", TIDEWELL_FIXTURE_APP, "Tidewell Fixture"},
-    {"Gtk3", TIDEWELL_GTK_FIXTURE_APP, "Tidewell GTK Fixture"},
-};
-
-void PrintTo(const Toolkit& toolkit, std::ostream* out) { *out << toolkit.label; }
 
 // The fixture application as a child process, with the lines it prints.
 class Fixture {
@@ -229,8 +216,7 @@ TEST_P(Accessibility, MoveWithOneDisplayPutsTheWindowBackAtItsCorner) {
     EXPECT_EQ(at, corner);
 }
 
-INSTANTIATE_TEST_SUITE_P(Toolkits, Accessibility, ::testing::ValuesIn(toolkits),
-                         [](const ::testing::TestParamInfo<Toolkit>& each) { return each.param.label; });
+INSTANTIATE_TEST_SUITE_P(Toolkits, Accessibility, ::testing::ValuesIn(toolkits), toolkitLabel);
 
 }  // namespace
 }  // namespace tidewell::testing
