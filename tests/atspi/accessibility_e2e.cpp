@@ -30,9 +30,11 @@ std::string protectedEntry(const std::string& text, const std::string& app) {
     return R"({"protectedEntry":{"_0":")" + text + R"(","_1":")" + app + "\"}}\n";
 }
 
-class AccessibilityEndToEnd : public ::testing::TestWithParam<Toolkit> {
+// The host in loopback test mode on a private X server, with a paired device's session and the
+// fixture application in front.
+class HostWithApplication : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void start(const Toolkit& toolkit) {
         if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::access("/usr/bin/xdotool", X_OK) != 0)
             GTEST_SKIP() << "needs Xvfb and xdotool";
         if (!serviceRuns("TIDEWELL_TEST_ATSPI")) GTEST_SKIP() << "needs the AT-SPI bus (TIDEWELL_TEST_ATSPI)";
@@ -41,10 +43,10 @@ protected:
         const fs::path data = home.path() / ".local" / "share";
         fs::create_directories(data / "applications");
         testing::writeFile(data / "applications" / "tidewell-fixture.desktop",
-                           std::string("[Desktop Entry]\nType=Application\nName=") + GetParam().name +
-                               "\nExec=" + GetParam().program + "\n");
+                           std::string("[Desktop Entry]\nType=Application\nName=") + toolkit.name +
+                               "\nExec=" + toolkit.program + "\n");
 
-        app = std::make_unique<Process>(GetParam().program, std::vector<std::string>{},
+        app = std::make_unique<Process>(toolkit.program, std::vector<std::string>{},
                                         std::map<std::string, std::string>{
                                             {"DISPLAY", x.display()},
                                             {"QT_QPA_PLATFORM", "xcb"},
@@ -82,9 +84,22 @@ protected:
             << session->transcript();
     }
 
-    std::optional<std::string> menu() {
+    std::optional<std::string> menu(Process::Seconds within = 10s) {
         send(R"({"action":{"_0":"menu"}})" "\n");
-        return session->waitFor(startsWith(R"({"menu":)"), 10s);
+        return session->waitFor(startsWith(R"({"menu":)"), within);
+    }
+
+    // The application registers with the accessibility bus a little after it shows: asks until
+    // its menus are read.
+    void awaitMenus() {
+        std::optional<std::string> reply;
+        for (int i = 0; i < 40; ++i) {
+            reply = menu();
+            ASSERT_TRUE(reply) << session->transcript();
+            if (reply->find(newItem) != std::string::npos) return;
+            std::this_thread::sleep_for(250ms);
+        }
+        FAIL() << "the menus never showed: " << *reply;
     }
 
     PrivateX x;
@@ -94,18 +109,16 @@ protected:
     std::unique_ptr<Process> session;
 };
 
+class AccessibilityEndToEnd : public HostWithApplication, public ::testing::WithParamInterface<Toolkit> {
+protected:
+    void SetUp() override { start(GetParam()); }
+};
+
 TEST_P(AccessibilityEndToEnd, MenusAndProtectedEntryLeavePingsAnswered) {
     const std::string name = GetParam().name;
-    // The application registers with the accessibility bus a little after it shows.
-    std::optional<std::string> reply;
-    for (int i = 0; i < 40; ++i) {
-        reply = menu();
-        ASSERT_TRUE(reply) << session->transcript();
-        if (reply->find(newItem) != std::string::npos) break;
-        std::this_thread::sleep_for(250ms);
-    }
-    ASSERT_NE(reply->find(newItem), std::string::npos) << *reply;
+    ASSERT_NO_FATAL_FAILURE(awaitMenus());
     expectPong(1001);
+    std::optional<std::string> reply;
 
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -133,6 +146,28 @@ TEST_P(AccessibilityEndToEnd, MenusAndProtectedEntryLeavePingsAnswered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Toolkits, AccessibilityEndToEnd, ::testing::ValuesIn(toolkits), toolkitLabel);
+
+class StallingApplicationEndToEnd : public HostWithApplication {
+protected:
+    void SetUp() override { start(toolkits[0]); }  // the Qt fixture, which can stall on demand
+};
+
+// The application stops answering (for 20 seconds) as the host reads its first menu item:
+// the host gives the reading up after one call's timeout instead of waiting one out for every
+// object it meant to visit, and goes on answering.
+TEST_F(StallingApplicationEndToEnd, MenusOfAnApplicationThatStopsAnsweringCostOneTimeout) {
+    ASSERT_NO_FATAL_FAILURE(awaitMenus());
+    ASSERT_TRUE(app->write("stall\n"));
+    ASSERT_TRUE(app->waitFor(lineIs("armed"))) << app->transcript();
+    const auto reply = menu(5s);
+    ASSERT_TRUE(reply) << "no menu reply in time\n" << session->transcript();
+    EXPECT_EQ(*reply, R"({"menu":{"_0":[]}})");
+    EXPECT_TRUE(app->waitFor(lineIs("stalling"), 1s)) << app->transcript();
+    expectPong(4001);
+    send(protectedEntry("s3cret", toolkits[0].name));
+    EXPECT_TRUE(session->waitFor(lineIs(declined), 5s)) << session->transcript();
+    expectPong(4002);
+}
 
 }  // namespace
 }  // namespace tidewell::e2e
