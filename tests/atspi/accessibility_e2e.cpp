@@ -65,12 +65,9 @@ protected:
         host = std::make_unique<Host>(std::vector<std::string>{"--local-test", "--allow-input"}, home.path(),
                                       std::map<std::string, std::string>{{"DISPLAY", x.display()},
                                                                          {"XDG_DATA_HOME", data.string()}});
-        const auto code = host->nextCode();
-        ASSERT_TRUE(code) << host->process().transcript();
-        const fs::path record = home.path() / "pad.json";
-        ASSERT_EQ(pair(*host, *code, "Pad", "112233", record), 0) << host->process().transcript();
-        session = device({"connect", record.string()});
-        ASSERT_TRUE(session->waitFor(startsWith(R"({"snapshot":)"))) << session->transcript();
+        std::string problem;
+        session = connectPaired(*host, home.path(), problem);
+        ASSERT_TRUE(session) << problem;
     }
 
     void send(const std::string& line) { ASSERT_TRUE(session->write(line)); }
