@@ -172,8 +172,8 @@ TEST_P(Accessibility, MenusOfferFileAndEditShortcutsOnly) {
     EXPECT_EQ(input->frontmostName(), GetParam().name);
     std::set<std::tuple<std::string, std::uint16_t, std::int64_t>> offered;
     for (const auto& s : input->commands()) offered.emplace(s.title, s.key, s.modifiers);
-    // Command = Ctrl, Shift, Option = Alt, Control = Super (Meta in Qt); both fixtures have the
-    // same menus.
+    // Command = Ctrl, Shift, Option = Alt, Control = Super (Meta in Qt); both fixtures give the
+    // same shortcuts.
     EXPECT_EQ(offered, (std::set<std::tuple<std::string, std::uint16_t, std::int64_t>>{
                            {"New", 0x2D, 1},
                            {"Save As…", 0x01, 3},

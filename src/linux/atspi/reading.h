@@ -1,10 +1,10 @@
 #pragma once
 // One reading of an application over AT-SPI: the calls that a walk over its objects makes, each
 // a blocking D-Bus call on the host's main thread. A read that fails (the object went away, the
-// call timed out) counts as "absent". A call that waited out most of the timeout means that the
-// application has stopped answering: every later call of the same reading then gives up at
-// once, so that a hung application costs the host one timeout, not one for every object the
-// walk meant to visit.
+// call timed out) counts as "absent". A call that waited out (nearly) the whole timeout means
+// that the application has stopped answering: every later call of the same reading then gives
+// up at once, so that a hung application costs the host one timeout, not one for every object
+// the walk meant to visit.
 //
 // Every read asks the application afresh: libatspi answers from its cache only once caching is
 // switched on (a cache mask set, or its own event loop run), and nothing here does either. Nor
@@ -65,7 +65,7 @@ T Reading::read(Call call, T fallback) {
     T value = call(&error);
     // Not every timeout comes back as an error (a call on an application's own connection
     // returns empty-handed), so the time it took is what tells.
-    if (std::chrono::steady_clock::now() - start >= callTimeout * 3 / 4) stalled_ = true;
+    if (std::chrono::steady_clock::now() - start >= callTimeout * 9 / 10) stalled_ = true;
     if (error) {
         g_error_free(error);
         return fallback;
