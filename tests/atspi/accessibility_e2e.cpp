@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::qtFixture;
 using testing::Toolkit;
 using testing::toolkitLabel;
 using testing::toolkits;
@@ -34,7 +35,7 @@ std::string protectedEntry(const std::string& text, const std::string& app) {
 // fixture application in front.
 class HostWithApplication : public ::testing::Test {
 protected:
-    void start(const Toolkit& toolkit) {
+    void start(const Toolkit& toolkit, const std::vector<std::string>& appArguments = {}) {
         if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::access("/usr/bin/xdotool", X_OK) != 0)
             GTEST_SKIP() << "needs Xvfb and xdotool";
         if (!serviceRuns("TIDEWELL_TEST_ATSPI")) GTEST_SKIP() << "needs the AT-SPI bus (TIDEWELL_TEST_ATSPI)";
@@ -46,7 +47,7 @@ protected:
                            std::string("[Desktop Entry]\nType=Application\nName=") + toolkit.name +
                                "\nExec=" + toolkit.program + "\n");
 
-        app = std::make_unique<Process>(toolkit.program, std::vector<std::string>{},
+        app = std::make_unique<Process>(toolkit.program, appArguments,
                                         std::map<std::string, std::string>{
                                             {"DISPLAY", x.display()},
                                             {"QT_QPA_PLATFORM", "xcb"},
@@ -146,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Toolkits, AccessibilityEndToEnd, ::testing::ValuesIn(to
 
 class StallingApplicationEndToEnd : public HostWithApplication {
 protected:
-    void SetUp() override { start(toolkits[0]); }  // the Qt fixture, which can stall on demand
+    void SetUp() override { start(qtFixture, {"--commands"}); }  // the Qt fixture can stall on demand
 };
 
 // The application stops answering (for 20 seconds) as the host reads its first menu item:
@@ -161,7 +162,7 @@ TEST_F(StallingApplicationEndToEnd, MenusOfAnApplicationThatStopsAnsweringCostOn
     EXPECT_EQ(*reply, R"({"menu":{"_0":[]}})");
     EXPECT_TRUE(app->waitFor(lineIs("stalling"), 1s)) << app->transcript();
     expectPong(4001);
-    send(protectedEntry("s3cret", toolkits[0].name));
+    send(protectedEntry("s3cret", qtFixture.name));
     EXPECT_TRUE(session->waitFor(lineIs(declined), 5s)) << session->transcript();
     expectPong(4002);
 }

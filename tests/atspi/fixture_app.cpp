@@ -1,8 +1,8 @@
 // A small Qt Widgets application for the accessibility tests: File, Edit and Window menus with
 // shortcuts, a password field (focused at start) and a plain field. It reports on standard
-// output when it is ready, when focus moves and what each field holds. The line "stall" on its
-// standard input makes it stop answering readers for a while, at the next question for the
-// name of its first menu item ("armed", then "stalling").
+// output when it is ready, when focus moves and what each field holds. Started with
+// --commands, the line "stall" on its standard input makes it stop answering readers for a
+// while, at the next question for the name of its first menu item ("armed", then "stalling").
 #include <QAccessible>
 #include <QAccessibleObject>
 #include <QAction>
@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <string_view>
 
@@ -75,19 +76,24 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("tidewell-fixture");
 
     QAccessible::installFactory(stallingFactory);
-    QSocketNotifier commands(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&commands, &QSocketNotifier::activated, [&] {
-        char line[64];
-        const ssize_t n = ::read(STDIN_FILENO, line, sizeof line);
-        if (n <= 0) {
-            commands.setEnabled(false);
-            return;
-        }
-        if (std::string_view(line, static_cast<std::size_t>(n)).starts_with("stall")) {
-            armed = true;
-            say("armed");
-        }
-    });
+    // Standard input carries commands only when asked to: otherwise it may be anything the
+    // starting program left there, even closed (and its number reused by the X connection).
+    std::unique_ptr<QSocketNotifier> commands;
+    if (argc > 1 && std::string_view(argv[1]) == "--commands") {
+        commands = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(commands.get(), &QSocketNotifier::activated, [&] {
+            char line[64];
+            const ssize_t n = ::read(STDIN_FILENO, line, sizeof line);
+            if (n <= 0) {
+                commands->setEnabled(false);
+                return;
+            }
+            if (std::string_view(line, static_cast<std::size_t>(n)).starts_with("stall")) {
+                armed = true;
+                say("armed");
+            }
+        });
+    }
 
     QMainWindow window;
     window.setWindowTitle("Tidewell fixture");

@@ -15,10 +15,9 @@ struct Toolkit {
 
 inline void PrintTo(const Toolkit& toolkit, std::ostream* out) { *out << toolkit.label; }
 
-inline constexpr Toolkit toolkits[] = {
-    {"Qt", TIDEWELL_FIXTURE_APP, "Tidewell Fixture"},
-    {"Gtk3", TIDEWELL_GTK_FIXTURE_APP, "Tidewell GTK Fixture"},
-};
+inline constexpr Toolkit qtFixture{"Qt", TIDEWELL_FIXTURE_APP, "Tidewell Fixture"};
+inline constexpr Toolkit gtkFixture{"Gtk3", TIDEWELL_GTK_FIXTURE_APP, "Tidewell GTK Fixture"};
+inline constexpr Toolkit toolkits[] = {qtFixture, gtkFixture};
 
 inline const char* toolkitLabel(const ::testing::TestParamInfo<Toolkit>& each) { return each.param.label; }
 
