@@ -24,6 +24,8 @@ packages=(
   # accessibility, applications, sound, keyring, authentication
   libatspi2.0-dev at-spi2-core libglib2.0-dev libpulse-dev libspeexdsp-dev libsecret-1-dev
   libpam0g-dev
+  # the GTK 3 application the accessibility tests read
+  libgtk-3-dev
   # services the integration tests start
   xvfb xauth x11-xserver-utils x11-utils x11-xkb-utils xdotool openbox xserver-xorg-core
   xserver-xorg-video-dummy libpam-modules

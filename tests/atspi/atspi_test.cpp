@@ -1,4 +1,5 @@
-// Menus, protected entry and window moves against a Qt application with accessibility on.
+// Menus, protected entry and window moves against a Qt and a GTK 3 application with
+// accessibility on.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 
 #include <glib.h>
 
+#include <cctype>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +19,7 @@
 #include <set>
 #include <thread>
 
+#include "atspi/toolkits.h"
 #include "fakes/fake_input_platform.h"
 #include "linux/apps/desktop_applications.h"
 #include "linux/atspi/atspi_accessibility.h"
@@ -34,7 +37,7 @@ namespace fs = std::filesystem;
 // The fixture application as a child process, with the lines it prints.
 class Fixture {
 public:
-    Fixture() {
+    explicit Fixture(const char* program) {
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
@@ -43,8 +46,8 @@ public:
         posix_spawn_file_actions_addclose(&actions, out[0]);
         ChildEnvironment env({"QT_QPA_PLATFORM=xcb", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1",
                               "ASAN_OPTIONS=detect_leaks=0"});
-        char* argv[] = {const_cast<char*>(TIDEWELL_FIXTURE_APP), nullptr};
-        if (posix_spawn(&pid_, TIDEWELL_FIXTURE_APP, &actions, nullptr, argv, env.get()) != 0) pid_ = 0;
+        char* argv[] = {const_cast<char*>(program), nullptr};
+        if (posix_spawn(&pid_, program, &actions, nullptr, argv, env.get()) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         reader_ = std::thread([this, fd = out[0]] {
@@ -100,7 +103,7 @@ private:
     std::vector<std::string> lines_;
 };
 
-class Accessibility : public ::testing::Test {
+class Accessibility : public ::testing::TestWithParam<Toolkit> {
 protected:
     void SetUp() override {
         if (!std::getenv("TIDEWELL_TEST_X11") || !std::getenv("TIDEWELL_TEST_ATSPI"))
@@ -110,14 +113,15 @@ protected:
         data = pattern;
         fs::create_directories(data / "applications");
         std::ofstream(data / "applications/tidewell-fixture.desktop")
-            << "[Desktop Entry]\nType=Application\nName=Tidewell Fixture\nExec=" << TIDEWELL_FIXTURE_APP << "\n";
+            << "[Desktop Entry]\nType=Application\nName=" << GetParam().name << "\nExec=" << GetParam().program
+            << "\n";
 
         desktop.open("", {data.string()});
         ASSERT_TRUE(desktop.input);
         ASSERT_TRUE(desktop.accessibility->available());
         x = desktop.x;
         input = desktop.input;
-        fixture = std::make_unique<Fixture>();
+        fixture = std::make_unique<Fixture>(GetParam().program);
         ASSERT_TRUE(fixture->started());
         ASSERT_TRUE(fixture->saw("ready"));
         // Without a window manager the keyboard focus is whoever asked last; give it to the
@@ -136,7 +140,7 @@ protected:
             if (!tree) return false;
             const xcb_window_t* children = xcb_query_tree_children(tree.get());
             for (int c = 0; c < xcb_query_tree_children_length(tree.get()); ++c) {
-                if (x11::windowPid(*x, children[c]) != fixture->pid()) continue;
+                if (x11::windowPid(*x, children[c]) != fixture->pid() || !viewable(children[c])) continue;
                 xcb_set_input_focus(x->get(), XCB_INPUT_FOCUS_POINTER_ROOT, children[c], XCB_CURRENT_TIME);
                 std::free(xcb_get_input_focus_reply(x->get(), xcb_get_input_focus(x->get()), nullptr));
                 return true;
@@ -146,6 +150,12 @@ protected:
         return false;
     }
     using Reply = x11::Reply<xcb_query_tree_reply_t>;
+    // GTK also leaves an unmapped leader window carrying its process id; focus cannot go there.
+    bool viewable(xcb_window_t window) {
+        x11::Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(x->get(), xcb_get_window_attributes(x->get(), window), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
     void TearDown() override {
         fixture.reset();
         if (!data.empty()) fs::remove_all(data);
@@ -158,11 +168,12 @@ protected:
     std::unique_ptr<Fixture> fixture;
 };
 
-TEST_F(Accessibility, MenusOfferFileAndEditShortcutsOnly) {
-    EXPECT_EQ(input->frontmostName(), "Tidewell Fixture");
+TEST_P(Accessibility, MenusOfferFileAndEditShortcutsOnly) {
+    EXPECT_EQ(input->frontmostName(), GetParam().name);
     std::set<std::tuple<std::string, std::uint16_t, std::int64_t>> offered;
     for (const auto& s : input->commands()) offered.emplace(s.title, s.key, s.modifiers);
-    // Command = Ctrl, Shift, Option = Alt, Control = Super (Meta in Qt).
+    // Command = Ctrl, Shift, Option = Alt, Control = Super (Meta in Qt); both fixtures give the
+    // same shortcuts.
     EXPECT_EQ(offered, (std::set<std::tuple<std::string, std::uint16_t, std::int64_t>>{
                            {"New", 0x2D, 1},
                            {"Save As…", 0x01, 3},
@@ -173,19 +184,22 @@ TEST_F(Accessibility, MenusOfferFileAndEditShortcutsOnly) {
                            {"Reload", 0x60, 0}}));
 }
 
-TEST_F(Accessibility, ProtectedEntryFillsOnlyThePasswordFieldOfTheNamedApp) {
-    EXPECT_FALSE(input->fill("s3cret", "tidewell fixture"));
-    EXPECT_FALSE(input->fill(std::string(513, 'p'), "Tidewell Fixture"));
-    EXPECT_TRUE(input->fill("s3cret", "Tidewell Fixture"));
+TEST_P(Accessibility, ProtectedEntryFillsOnlyThePasswordFieldOfTheNamedApp) {
+    const std::string name = GetParam().name;
+    std::string otherCase = name;
+    for (char& c : otherCase) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_FALSE(input->fill("s3cret", otherCase));
+    EXPECT_FALSE(input->fill(std::string(513, 'p'), name));
+    EXPECT_TRUE(input->fill("s3cret", name));
     EXPECT_TRUE(fixture->saw("password:s3cret"));
 
     input->key(0x30, 0);  // Tab: focus moves to the plain field
     ASSERT_TRUE(fixture->saw("focus:plain"));
-    EXPECT_FALSE(input->fill("visible", "Tidewell Fixture"));
+    EXPECT_FALSE(input->fill("visible", name));
     for (const auto& line : fixture->lines()) EXPECT_NE(line, "plain:visible");
 }
 
-TEST_F(Accessibility, MoveWithOneDisplayPutsTheWindowBackAtItsCorner) {
+TEST_P(Accessibility, MoveWithOneDisplayPutsTheWindowBackAtItsCorner) {
     std::vector<Message> replies;
     const std::uint32_t main = desktop.displays->mainDisplay();
     input->action(SystemAction::move, main, [&](Message m) { replies.push_back(m); });
@@ -201,6 +215,8 @@ TEST_F(Accessibility, MoveWithOneDisplayPutsTheWindowBackAtItsCorner) {
     }
     EXPECT_EQ(at, corner);
 }
+
+INSTANTIATE_TEST_SUITE_P(Toolkits, Accessibility, ::testing::ValuesIn(toolkits), toolkitLabel);
 
 }  // namespace
 }  // namespace tidewell::testing

@@ -57,6 +57,28 @@ inline std::optional<int> pair(Host& host, const std::string& code, const std::s
     return pairing->wait();
 }
 
+// Pairs a device called "Pad" with the code the host shows next (approving it on the host) and
+// connects it: the session's device once its first snapshot came; else none, and `problem` says
+// what went wrong.
+inline std::unique_ptr<Process> connectPaired(Host& host, const std::filesystem::path& home, std::string& problem) {
+    const auto code = host.nextCode();
+    if (!code) {
+        problem = "no pairing code\n" + host.process().transcript();
+        return nullptr;
+    }
+    const std::filesystem::path record = home / "pad.json";
+    if (pair(host, *code, "Pad", "112233", record) != 0) {
+        problem = "pairing failed\n" + host.process().transcript();
+        return nullptr;
+    }
+    auto session = device({"connect", record.string()});
+    if (!session->waitFor(startsWith(R"({"snapshot":)"))) {
+        problem = "no snapshot\n" + session->transcript();
+        return nullptr;
+    }
+    return session;
+}
+
 // The line `devices` prints for a paired device of this name.
 inline Match deviceLine(const std::string& name) {
     return [prefix = "  " + name + "  (port "](const std::string& line) {
