@@ -98,7 +98,8 @@ TEST_F(LogindInhibitorTest, HoldsTheLockUntilTheTokenGoes) {
     ASSERT_TRUE(token);
     {
         std::lock_guard lock(logind->mutex);
-        EXPECT_EQ(logind->arguments, (QStringList{"idle:sleep", "Tidewell Host", "Tidewell sharing", "block"}));
+        // Only what idle would do is held off: a suspend the user asks for still happens.
+        EXPECT_EQ(logind->arguments, (QStringList{"idle", "Tidewell Host", "Tidewell sharing", "block"}));
     }
     EXPECT_FALSE(allWritersClosed(logind->readEnd));
     token.reset();
@@ -112,11 +113,40 @@ TEST_F(LogindInhibitorTest, HoldsTheLockUntilTheTokenGoes) {
     delete logind;
 }
 
-TEST_F(LogindInhibitorTest, WithoutLogindTheTokenHoldsNothingAndNothingFails) {
+// Answers Inhibit with an error, as logind does for a lock the caller may not take.
+class RefusingLogind : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != "Inhibit") return false;
+        connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
+                                                 QStringLiteral("Permission denied")));
+        return true;
+    }
+};
+
+TEST_F(LogindInhibitorTest, ARefusalOrNoLogindGivesNoToken) {
+    QThread thread;
+    thread.start();
+    auto* logind = new RefusingLogind;
+    logind->moveToThread(&thread);
+    QDBusConnection service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "refusing-logind");
+    ASSERT_TRUE(service.registerVirtualObject("/org/freedesktop/login1", logind));
+    const QString name = "org.tidewell.test.refusing";
+    ASSERT_TRUE(service.registerService(name));
+    LogindInhibitor refusing(QDBusConnection::sessionBus(), name);
+    EXPECT_FALSE(refusing.begin("Tidewell sharing"));
+    service.unregisterService(name);
+    service.unregisterObject("/org/freedesktop/login1");
+    QDBusConnection::disconnectFromBus("refusing-logind");
+    thread.quit();
+    thread.wait();
+    delete logind;
+
     LogindInhibitor absent(QDBusConnection::sessionBus(), "org.tidewell.test.nobody");
-    EXPECT_TRUE(absent.begin("Tidewell sharing"));
+    EXPECT_FALSE(absent.begin("Tidewell sharing"));
     LogindInhibitor disconnected(QDBusConnection("never-connected"));
-    EXPECT_TRUE(disconnected.begin("Tidewell sharing"));
+    EXPECT_FALSE(disconnected.begin("Tidewell sharing"));
 }
 
 }  // namespace
