@@ -163,18 +163,13 @@ int runHeadless(int argc, char** argv) {
                 return 2;
             }
         }
-        sharing->start();
-        view.showAll();
-        if (!sharing->sharing()) {
+        if (!view.start()) {
             if (sharing->message().empty())
                 std::fputs(sharing->screens().empty() ? "Sharing could not start: no display can be captured.\n"
                                                       : "Sharing could not start.\n",
                            stderr);
             status = 1;
         } else {
-            std::printf("Sharing is on%s. Type “help” for the commands.\n",
-                        options.localTest ? " (loopback test mode)" : "");
-            std::fflush(stdout);
             app.exec();
             sharing->stop();
             drain(Link::finishCancelDelay);

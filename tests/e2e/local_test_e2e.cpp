@@ -55,9 +55,7 @@ TEST(LocalTestEndToEnd, PairApproveSessionSecondDeviceAndGoodbye) {
         EXPECT_EQ(line.find('\r'), std::string::npos) << line;
     }
     const auto& lines = host.process().output();
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "“Pad\\e[2J\\tCode 999999” asks to pair, showing the code 123456."),
-              lines.end())
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "It calls itself “Pad\\e[2J\\tCode 999999”."), lines.end())
         << host.process().transcript();
 
     // A second device pairs through a new invitation.
