@@ -23,10 +23,13 @@
 #include "headless/stop_signals.h"
 #include "headless/terminal_host.h"
 #include "headless/virtual_display.h"
+#include "headless/x_server_watch.h"
 #include "link/link.h"
 
 namespace tidewell {
 namespace {
+
+constexpr int xServerGoneStatus = 3;
 
 constexpr const char* noDisplayText =
     "There is no display to share: DISPLAY is not set, so no X session is running here.\n"
@@ -62,6 +65,20 @@ void drain(double seconds) {
     QEventLoop settle;
     QTimer::singleShot(static_cast<int>(seconds * 1000), &settle, &QEventLoop::quit);
     settle.exec();
+}
+
+// The X server went away. Qt's own connection to it ends the process at its next event-loop
+// turn, so everything happens here, without another turn: the session's goodbye is written
+// out by delivering the posted sends, the helpers and the private folder go, and the process
+// ends at once.
+[[noreturn]] void endWithoutDesktop(Sharing& sharing, std::unique_ptr<VirtualDisplay>& virtualDisplay) {
+    std::printf("! The X server of this desktop went away, so sharing stopped.\n");
+    std::fflush(stdout);
+    sharing.stop();
+    for (int turn = 0; turn < 8; ++turn) QCoreApplication::sendPostedEvents();
+    virtualDisplay.reset();
+    std::fflush(stdout);
+    std::_Exit(xServerGoneStatus);
 }
 
 }  // namespace
@@ -170,6 +187,7 @@ int runHeadless(int argc, char** argv) {
                            stderr);
             status = 1;
         } else {
+            XServerWatch desktopWatch([&] { endWithoutDesktop(*sharing, virtualDisplay); });
             app.exec();
             sharing->stop();
             drain(Link::finishCancelDelay);
