@@ -96,8 +96,8 @@ TEST(TerminalEndToEnd, AHugeCombiningNameIsCappedAndRevokedByNumber) {
     for (int i = 0; i < 31; ++i) kept += "\u0301";  // what fits in 64 bytes with the letter
     const fs::path record = home.path() / "marks.json";
     ASSERT_EQ(pair(host, *code, "a" + marks + "Pad", "333333", record), 0) << host.process().transcript();
-    EXPECT_TRUE(std::find(host.process().output().begin(), host.process().output().end(),
-                          "It calls itself “a" + kept + "Pad”.") != host.process().output().end())
+    // The name comes on the line after the digits the pairing waited for.
+    EXPECT_TRUE(host.process().waitFor(lineIs("It calls itself “a" + kept + "Pad”.")))
         << "the request shows the capped name";
     for (const auto& line : host.process().output()) EXPECT_LT(line.size(), 1000u);
 
