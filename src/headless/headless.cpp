@@ -67,6 +67,23 @@ void drain(double seconds) {
     settle.exec();
 }
 
+// Should Qt's own connection notice a vanished X server first, it ends the process with exit(),
+// past every destructor on the stack: the private display's helpers and folder go then too.
+std::unique_ptr<VirtualDisplay>* displayAtExit = nullptr;
+
+class DisplayEndsAtExit {
+public:
+    explicit DisplayEndsAtExit(std::unique_ptr<VirtualDisplay>& display) {
+        static const bool registered = std::atexit([] {
+            if (displayAtExit) displayAtExit->reset();
+        }) == 0;
+        if (registered) displayAtExit = &display;
+    }
+    ~DisplayEndsAtExit() { displayAtExit = nullptr; }
+    DisplayEndsAtExit(const DisplayEndsAtExit&) = delete;
+    DisplayEndsAtExit& operator=(const DisplayEndsAtExit&) = delete;
+};
+
 // The X server went away. Qt's own connection to it ends the process at its next event-loop
 // turn, so everything happens here, without another turn: the session's goodbye is written
 // out by delivering the posted sends, the helpers and the private folder go, and the process
@@ -108,6 +125,7 @@ int runHeadless(int argc, char** argv) {
     }
 
     std::unique_ptr<VirtualDisplay> virtualDisplay;
+    const DisplayEndsAtExit lastResort(virtualDisplay);
     if (options.virtualDisplay) {
         try {
             virtualDisplay = std::make_unique<VirtualDisplay>();

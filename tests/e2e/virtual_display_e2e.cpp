@@ -129,6 +129,10 @@ TEST(VirtualDisplayEndToEnd, WhenTheXServerDiesTheSessionEndsAndNothingIsLeft) {
     auto session = device({"connect", (run.home.path() / "pad.json").string()});
     ASSERT_TRUE(session->waitFor(startsWith(R"({"snapshot":)"))) << session->transcript();
 
+    // The picture runs, so the capture is using the server when it goes.
+    ASSERT_TRUE(session->write(R"({"paused":{"_0":false}})" "\n"));
+    ASSERT_TRUE(session->waitFor(startsWith(R"({"frame":)"))) << session->transcript();
+
     std::vector<pid_t> server;
     for (pid_t pid : processesMentioning(run.temp().string())) {
         std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
