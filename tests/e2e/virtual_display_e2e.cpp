@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -48,12 +49,16 @@ bool noneLeftSoon(const std::string& text) {
 
 bool emptyFolder(const fs::path& folder) { return fs::is_empty(folder); }
 
-// The host on a private virtual display, with a temporary folder of its own to look into.
+// The host on a private virtual display, with a temporary folder of its own to look into, and a
+// system bus that cannot be reached, so no keep-awake lock can be had.
 struct VirtualHost {
     explicit VirtualHost(bool ownGroup = false)
-        : host({"--virtual-display", "--route", "127.0.0.1", "--no-keep-awake", "--secrets",
-                (home.path() / "secrets").string()},
-               home.path(), {{"DISPLAY", ""}, {"TMPDIR", temp().string()}}, ownGroup) {}
+        : host({"--virtual-display", "--route", "127.0.0.1", "--secrets", (home.path() / "secrets").string()},
+               home.path(),
+               {{"DISPLAY", ""},
+                {"TMPDIR", temp().string()},
+                {"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (home.path() / "no-bus").string()}},
+               ownGroup) {}
     fs::path temp() const { return home.path() / "tmp"; }
 
     testing::TempFolder home;
@@ -114,7 +119,10 @@ TEST(VirtualDisplayEndToEnd, CtrlCStopsTheHostBeforeItsDisplay) {
         << session->transcript();
     EXPECT_TRUE(host.process().waitFor(lineIs("Stopped."))) << host.process().transcript();
     EXPECT_EQ(host.process().wait(), 0) << host.process().transcript();
-    for (const auto& line : host.process().output()) EXPECT_EQ(line.find("X11 connection broke"), std::string::npos) << line;
+    const auto& lines = host.process().output();
+    for (const auto& line : lines) EXPECT_EQ(line.find("X11 connection broke"), std::string::npos) << line;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "! Couldn’t keep this computer awake while sharing; it may sleep when idle."), 1)
+        << "the refused keep-awake lock is said once: " << host.process().transcript();
     EXPECT_TRUE(noneLeftSoon(run.temp().string())) << "Xvfb and openbox are gone";
     EXPECT_TRUE(emptyFolder(run.temp())) << "the private folder is gone";
 }

@@ -18,7 +18,7 @@ inline constexpr std::string_view revokeFailed =
 inline constexpr std::string_view displayGone =
     "The shared display went away. Select a display before sharing again.";
 inline constexpr std::string_view keepAwakeRefused =
-    "Couldn’t keep this computer awake while sharing: the system refused. It may sleep when idle.";
+    "Couldn’t keep this computer awake while sharing; it may sleep when idle.";
 inline constexpr std::string_view extraDisplayStarted =
     "Select the DeskPad display above, then start sharing. Leave DeskPad open.";
 
