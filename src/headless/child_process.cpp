@@ -36,6 +36,9 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     if (pid < 0) throw std::system_error(errno, std::generic_category(), "fork");
     if (pid == 0) {
         // Only async-signal-safe calls between fork and exec.
+        // A group of its own: Ctrl-C in the terminal signals the host's group only, and the host
+        // ends its helpers itself, in order, after it has said goodbye.
+        ::setpgid(0, 0);
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         if (::getppid() != parent) ::_exit(127);
         const int null = ::open("/dev/null", O_RDWR);
@@ -48,6 +51,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         ::execvp(pointers[0], pointers.data());
         ::_exit(127);
     }
+    ::setpgid(pid, pid);  // also from here, so no signal to the host's group can reach it before exec
     pid_ = pid;
 }
 

@@ -11,7 +11,8 @@ class ChildProcess {
 public:
     ChildProcess() = default;
     // Runs `program` (searched in PATH) with `arguments`, standard output and error to /dev/null,
-    // `keepOpen` left open in the child. The child gets SIGTERM if the host dies first.
+    // `keepOpen` left open in the child, in a process group of its own (signals from the
+    // terminal reach only the host). The child gets SIGTERM if the host dies first.
     // Throws std::system_error when it cannot be started.
     ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
                  int keepOpen = -1);

@@ -23,10 +23,13 @@
 #include "headless/stop_signals.h"
 #include "headless/terminal_host.h"
 #include "headless/virtual_display.h"
+#include "headless/x_server_watch.h"
 #include "link/link.h"
 
 namespace tidewell {
 namespace {
+
+constexpr int xServerGoneStatus = 3;
 
 constexpr const char* noDisplayText =
     "There is no display to share: DISPLAY is not set, so no X session is running here.\n"
@@ -64,6 +67,37 @@ void drain(double seconds) {
     settle.exec();
 }
 
+// Should Qt's own connection notice a vanished X server first, it ends the process with exit(),
+// past every destructor on the stack: the private display's helpers and folder go then too.
+std::unique_ptr<VirtualDisplay>* displayAtExit = nullptr;
+
+class DisplayEndsAtExit {
+public:
+    explicit DisplayEndsAtExit(std::unique_ptr<VirtualDisplay>& display) {
+        static const bool registered = std::atexit([] {
+            if (displayAtExit) displayAtExit->reset();
+        }) == 0;
+        if (registered) displayAtExit = &display;
+    }
+    ~DisplayEndsAtExit() { displayAtExit = nullptr; }
+    DisplayEndsAtExit(const DisplayEndsAtExit&) = delete;
+    DisplayEndsAtExit& operator=(const DisplayEndsAtExit&) = delete;
+};
+
+// The X server went away. Qt's own connection to it ends the process at its next event-loop
+// turn, so everything happens here, without another turn: the session's goodbye is written
+// out by delivering the posted sends, the helpers and the private folder go, and the process
+// ends at once.
+[[noreturn]] void endWithoutDesktop(Sharing& sharing, std::unique_ptr<VirtualDisplay>& virtualDisplay) {
+    std::printf("! The X server of this desktop went away, so sharing stopped.\n");
+    std::fflush(stdout);
+    sharing.stop();
+    for (int turn = 0; turn < 8; ++turn) QCoreApplication::sendPostedEvents();
+    virtualDisplay.reset();
+    std::fflush(stdout);
+    std::_Exit(xServerGoneStatus);
+}
+
 }  // namespace
 
 // Received chunks and packet bodies are a few hundred kilobytes each, allocated and freed for
@@ -91,6 +125,7 @@ int runHeadless(int argc, char** argv) {
     }
 
     std::unique_ptr<VirtualDisplay> virtualDisplay;
+    const DisplayEndsAtExit lastResort(virtualDisplay);
     if (options.virtualDisplay) {
         try {
             virtualDisplay = std::make_unique<VirtualDisplay>();
@@ -163,18 +198,14 @@ int runHeadless(int argc, char** argv) {
                 return 2;
             }
         }
-        sharing->start();
-        view.showAll();
-        if (!sharing->sharing()) {
+        if (!view.start()) {
             if (sharing->message().empty())
                 std::fputs(sharing->screens().empty() ? "Sharing could not start: no display can be captured.\n"
                                                       : "Sharing could not start.\n",
                            stderr);
             status = 1;
         } else {
-            std::printf("Sharing is on%s. Type “help” for the commands.\n",
-                        options.localTest ? " (loopback test mode)" : "");
-            std::fflush(stdout);
+            XServerWatch desktopWatch([&] { endWithoutDesktop(*sharing, virtualDisplay); });
             app.exec();
             sharing->stop();
             drain(Link::finishCancelDelay);

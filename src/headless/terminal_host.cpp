@@ -3,9 +3,22 @@
 #include <algorithm>
 
 #include "console/qr_blocks.h"
+#include "console/revoke_choice.h"
 #include "console/visible_text.h"
+#include "sharing/device_name.h"
 
 namespace tidewell {
+namespace {
+
+constexpr const char* identityChangedLine =
+    "This computer’s identity changed. Revoke old devices before pairing again.";
+
+// A stored name as it is listed: names stored before names were capped can be huge.
+std::string listedName(const std::string& name) {
+    return quotedText(requestName(name, Sharing::requestNameLength).value_or(name));
+}
+
+}  // namespace
 
 TerminalHost::TerminalHost(std::shared_ptr<Sharing> sharing, std::shared_ptr<Intercom> intercom,
                            std::FILE* out, bool colours, std::function<void()> quit)
@@ -18,6 +31,26 @@ void TerminalHost::say(const std::string& line) {
     std::fputs(line.c_str(), out_);
     std::fputc('\n', out_);
     std::fflush(out_);
+}
+
+bool TerminalHost::start() {
+    sharing_->start();
+    showAll();
+    if (sharing_->sharing()) {
+        sharingStarted();
+        return true;
+    }
+    if (sharing_->message() != text::identityChanged) return false;
+    recovering_ = true;
+    say("Sharing stays off until they are revoked: type “devices” to list them, then “revoke NUMBER” or "
+        "“revoke all”.");
+    return true;
+}
+
+void TerminalHost::sharingStarted() {
+    recovering_ = false;
+    say(std::string("Sharing is on") + (sharing_->localTest() ? " (loopback test mode)" : "") +
+        ". Type “help” for the commands.");
 }
 
 void TerminalHost::showAll() {
@@ -40,6 +73,7 @@ void TerminalHost::showMessage() {
     const std::string& message = sharing_->message();
     if (message == shownMessage_) return;
     shownMessage_ = message;
+    if (message == text::identityChanged) return say(std::string("! ") + identityChangedLine);
     if (!message.empty()) say("! " + visibleText(message));
 }
 
@@ -69,17 +103,42 @@ void TerminalHost::showInvite() {
 }
 
 void TerminalHost::showRequest() {
+    promptedRequestWaits();
     const auto& request = sharing_->request();
-    if (!request) return;
-    say("“" + visibleText(*request) + "” asks to pair, showing the code " +
-        visibleText(sharing_->confirmationCode()) + ".");
+    if (!request || prompted_ == sharing_->requestNumber()) return;
+    prompted_ = sharing_->requestNumber();
+    // The digits come first and the name after, quoted: a name cannot show digits of its own
+    // where the person looks for the code.
+    say("A device asks to pair, showing the code " + visibleText(sharing_->confirmationCode()) + ".");
+    say("It calls itself " + quotedText(*request) + ".");
     say("Approve if the device shows the same six digits. Approve? [y/n]");
+}
+
+bool TerminalHost::promptedRequestWaits() {
+    if (!prompted_) return false;
+    if (sharing_->request() && sharing_->requestNumber() == *prompted_) return true;
+    prompted_.reset();
+    // Gone while its invitation is still open: the device ended it. (A closed invitation says
+    // so itself.)
+    if (sharing_->invite()) say("The pairing request was withdrawn.");
+    return false;
+}
+
+void TerminalHost::answerRequest(bool approve) {
+    if (!promptedRequestWaits()) return say("No device is waiting for approval.");
+    prompted_.reset();
+    if (approve) {
+        say("Approved.");
+        return sharing_->approve();
+    }
+    say("Declined.");
+    sharing_->cancelPair();
 }
 
 void TerminalHost::showSession() {
     const auto& active = sharing_->active();
     if (active && shownActive_ != active->id) {
-        say("Session started with “" + visibleText(active->name) + "”.");
+        say("Session started with " + quotedText(active->name) + ".");
     } else if (!active && shownActive_) {
         say("Session ended.");
     }
@@ -88,7 +147,7 @@ void TerminalHost::showSession() {
 
 std::string TerminalHost::deviceName() const {
     const auto& active = sharing_->active();
-    return active ? "“" + visibleText(active->name) + "”" : "The paired device";
+    return active ? quotedText(active->name) : "The paired device";
 }
 
 void TerminalHost::showIntercom() {
@@ -128,27 +187,42 @@ void TerminalHost::listDevices() {
         return;
     }
     say("Paired devices, newest first:");
-    for (const auto& peer : peers) {
+    for (std::size_t i = 0; i < peers.size(); ++i) {
+        const Endpoint& peer = peers[i];
         const bool active = sharing_->active() && sharing_->active()->id == peer.id;
-        say("  " + visibleText(peer.name) + "  (port " + std::to_string(peer.port) + ")" +
-            (active ? "  in session" : ""));
+        say("  " + std::to_string(i + 1) + "  " + listedName(peer.name) + "  (port " + std::to_string(peer.port) +
+            ")" + (active ? "  in session" : ""));
     }
 }
 
-void TerminalHost::revoke(const std::string& name) {
-    const auto& peers = sharing_->peers();
-    const auto found = std::find_if(peers.begin(), peers.end(), [&](const Endpoint& peer) {
-        return peer.name == name || visibleText(peer.name) == name;
-    });
-    if (found == peers.end()) {
-        say("No paired device is called “" + visibleText(name) + "”. Type “devices” to list them.");
+void TerminalHost::revoke(const std::string& argument) {
+    std::vector<std::string> names;
+    for (const auto& peer : sharing_->peers()) names.push_back(peer.name);
+    const RevokeChoice choice = revokeChoice(argument, names);
+    std::vector<Endpoint> chosen;
+    for (std::size_t i : choice.entries) chosen.push_back(sharing_->peers()[i]);
+    if (chosen.empty()) {
+        say("No paired device matches " + quotedText(argument) + ". Type “devices” to list them.");
         return;
     }
-    const Endpoint peer = *found;
-    sharing_->revoke(peer);
-    const bool gone = std::none_of(sharing_->peers().begin(), sharing_->peers().end(),
-                                   [&](const Endpoint& p) { return p.id == peer.id; });
-    if (gone) say("Revoked “" + visibleText(peer.name) + "”.");
+    if (chosen.size() > 1 && !choice.all) {
+        say("Several paired devices are called " + quotedText(argument) + ". Revoke one by its number from “devices”.");
+        return;
+    }
+    for (const Endpoint& peer : chosen) {
+        sharing_->revoke(peer);
+        const bool gone = std::none_of(sharing_->peers().begin(), sharing_->peers().end(),
+                                       [&](const Endpoint& p) { return p.id == peer.id; });
+        if (!gone) break;  // the store refused: the controller says why
+        say("Revoked " + listedName(peer.name) + ".");
+    }
+    if (!recovering_) return;
+    sharing_->start();
+    if (sharing_->sharing()) return sharingStarted();
+    if (!sharing_->peers().empty()) {
+        say(std::to_string(sharing_->peers().size()) + " paired device" + (sharing_->peers().size() == 1 ? "" : "s") +
+            " left to revoke.");
+    }
 }
 
 void TerminalHost::command(const std::string& line) {
@@ -158,14 +232,11 @@ void TerminalHost::command(const std::string& line) {
         case Kind::none:
             return;
         case Kind::approve:
-            if (!sharing_->request()) return say("No device is waiting for approval.");
-            say("Approved.");
-            return sharing_->approve();
+            return answerRequest(true);
         case Kind::decline:
-            if (!sharing_->request()) return say("No device is waiting for approval.");
-            say("Declined.");
-            return sharing_->cancelPair();
+            return answerRequest(false);
         case Kind::invite:
+            if (recovering_) return say("Sharing is off until the old devices are revoked.");
             sharing_->newInvite();
             return;
         case Kind::disconnect:
@@ -185,7 +256,8 @@ void TerminalHost::command(const std::string& line) {
         case Kind::quit:
             return quit_();
         case Kind::help:
-            return say("Commands: y (approve), n (decline), invite, disconnect, revoke NAME, devices, quit; "
+            return say("Commands: y (approve), n (decline), invite, disconnect, devices, revoke NUMBER, revoke NAME, "
+                       "revoke all, quit; "
                        "for an intercom request: speakers, microphone, stop.");
         case Kind::unknown:
             return say("Unknown command “" + visibleText(command.argument) + "”. Type “help” for the list.");

@@ -24,11 +24,15 @@ public:
 
     // One line of standard input.
     void command(const std::string& line);
-    // Prints what the controller holds now (at start, before any change arrives).
-    void showAll();
+    // Starts sharing and prints what the controller holds then. False when sharing could not
+    // start and there is nothing to do here; when old paired devices stand in the way, they can
+    // be revoked from here and sharing starts once none is left (true).
+    bool start();
 
 private:
+    void showAll();
     void changed(const Fields& fields);
+    void sharingStarted();
     void showInvite();
     void showRequest();
     void showSession();
@@ -37,7 +41,10 @@ private:
     void approveIntercom(TalkDirection direction);
     std::string deviceName() const;
     void listDevices();
-    void revoke(const std::string& name);
+    void revoke(const std::string& argument);
+    void answerRequest(bool approve);
+    // True while the request last printed is the one waiting; says so when it went away.
+    bool promptedRequestWaits();
     void say(const std::string& line);
 
     std::shared_ptr<Sharing> sharing_;
@@ -50,6 +57,8 @@ private:
     std::optional<Uuid> shownActive_;
     TalkChannel shownTalk_;
     std::string shownMessage_;
+    std::optional<std::uint64_t> prompted_;  // the pairing request printed and not yet answered
+    bool recovering_ = false;               // sharing waits for old devices to be revoked
 };
 
 }  // namespace tidewell

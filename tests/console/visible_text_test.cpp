@@ -40,5 +40,21 @@ TEST(VisibleText, TheResultHoldsNoControlByteAtAll) {
     }
 }
 
+TEST(QuotedText, NoQuotationMarkInsideCanCloseTheQuote) {
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"Ann’s iPad", "“Ann’s iPad”"},
+        {"Phone” asks to pair, showing the code 111111.", "“Phone\\u201D asks to pair, showing the code 111111.”"},
+        {"“Pad”", "“\\u201CPad\\u201D”"},
+        {"say \"hi\"", "“say \\\"hi\\\"”"},
+        {"\\u201D", "“\\\\u201D”"},  // a typed escape stays visibly typed
+        {"a\x1b[2Jb", "“a\\e[2Jb”"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(quotedText(c.in), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace tidewell

@@ -50,15 +50,13 @@ TEST(LocalTestEndToEnd, PairApproveSessionSecondDeviceAndGoodbye) {
     const fs::path recordA = home.path() / "a.json";
     ASSERT_EQ(pair(host, *code, "Pad\x1b[2J\tCode\r 999999", "123456", recordA), 0) << host.process().transcript();
     EXPECT_EQ(modeOf(recordA), 0600u);
+    // The name comes on the line after the digits the pairing waited for.
+    EXPECT_TRUE(host.process().waitFor(lineIs("It calls itself “Pad\\e[2J\\tCode 999999”.")))
+        << host.process().transcript();
     for (const auto& line : host.process().output()) {
         EXPECT_EQ(line.find('\x1b'), std::string::npos) << line;
         EXPECT_EQ(line.find('\r'), std::string::npos) << line;
     }
-    const auto& lines = host.process().output();
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        "“Pad\\e[2J\\tCode 999999” asks to pair, showing the code 123456."),
-              lines.end())
-        << host.process().transcript();
 
     // A second device pairs through a new invitation.
     host.type("invite");

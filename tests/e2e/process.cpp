@@ -15,7 +15,7 @@
 namespace tidewell::e2e {
 
 Process::Process(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::map<std::string, std::string>& environment) {
+                 const std::map<std::string, std::string>& environment, bool ownGroup) {
     ::signal(SIGPIPE, SIG_IGN);  // a program that ended shows as a failed write, not our death
     int in[2];
     int out[2];
@@ -38,12 +38,14 @@ Process::Process(const std::string& program, const std::vector<std::string>& arg
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork");
     if (pid_ == 0) {
+        if (ownGroup) ::setpgid(0, 0);
         ::dup2(in[0], STDIN_FILENO);
         ::dup2(out[1], STDOUT_FILENO);
         ::dup2(out[1], STDERR_FILENO);
         ::execve(pointers[0], pointers.data(), envPointers.data());
         ::_exit(127);
     }
+    if (ownGroup) ::setpgid(pid_, pid_);
     ::close(in[0]);
     ::close(out[1]);
     input_ = in[1];
@@ -145,6 +147,10 @@ std::optional<int> Process::wait(Seconds timeout) {
 
 void Process::signal(int number) {
     if (!status_ && pid_ > 0) ::kill(pid_, number);
+}
+
+void Process::signalGroup(int number) {
+    if (!status_ && pid_ > 0) ::kill(-pid_, number);
 }
 
 }  // namespace tidewell::e2e

@@ -31,8 +31,9 @@ public:
     using Seconds = std::chrono::duration<double>;
 
     // `environment` entries are added to (or replace those of) this process's environment.
+    // With `ownGroup` the program leads a process group of its own, as a shell's foreground job.
     Process(const std::string& program, const std::vector<std::string>& arguments,
-            const std::map<std::string, std::string>& environment = {});
+            const std::map<std::string, std::string>& environment = {}, bool ownGroup = false);
     ~Process();  // SIGKILL if still running
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
@@ -51,6 +52,8 @@ public:
     // Waits for the exit; its status (128 + signal when killed), or none after `timeout`.
     std::optional<int> wait(Seconds timeout = Seconds(20));
     void signal(int number);
+    // To every process of its group, as a terminal sends Ctrl-C (needs `ownGroup`).
+    void signalGroup(int number);
     pid_t pid() const { return pid_; }
 
 private:

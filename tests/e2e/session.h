@@ -20,8 +20,9 @@ inline const Match codeLine = startsWith("tidewell:2:");
 class Host {
 public:
     Host(const std::vector<std::string>& arguments, const std::filesystem::path& home,
-         std::map<std::string, std::string> environment = {})
-        : process_(TIDEWELL_HOST_PROGRAM, withHeadless(arguments), withHome(std::move(environment), home)) {}
+         std::map<std::string, std::string> environment = {}, bool ownGroup = false)
+        : process_(TIDEWELL_HOST_PROGRAM, withHeadless(arguments), withHome(std::move(environment), home),
+                   ownGroup) {}
 
     Process& process() { return process_; }
     // The next pairing code the host prints.
@@ -52,7 +53,7 @@ inline std::optional<int> pair(Host& host, const std::string& code, const std::s
                                const std::string& digits, const std::filesystem::path& record) {
     auto pairing = device({"pair", code, "--name", name, "--digits", digits, "--save", record.string(),
                            "--timeout", "30"});
-    if (!host.process().waitFor(contains("asks to pair, showing the code " + digits + "."))) return std::nullopt;
+    if (!host.process().waitFor(lineIs("A device asks to pair, showing the code " + digits + "."))) return std::nullopt;
     host.type("y");
     return pairing->wait();
 }
@@ -79,10 +80,13 @@ inline std::unique_ptr<Process> connectPaired(Host& host, const std::filesystem:
     return session;
 }
 
-// The line `devices` prints for a paired device of this name.
+// The line `devices` prints for a paired device of this name (as printed, without its quotes),
+// whatever its number.
 inline Match deviceLine(const std::string& name) {
-    return [prefix = "  " + name + "  (port "](const std::string& line) {
-        return line.starts_with(prefix) && line.ends_with(")") && line.size() > prefix.size() + 1;
+    return [middle = "  “" + name + "”  (port "](const std::string& line) {
+        const std::size_t at = line.find(middle);
+        return line.starts_with("  ") && at != std::string::npos && at > 2 &&
+               line.find_first_not_of("0123456789", 2) == at && line.ends_with(")");
     };
 }
 

@@ -1,8 +1,16 @@
 // The terminal host on a machine without a display: it says so plainly, or, with
 // --virtual-display, shares a private Xvfb desktop that goes away with it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+#include <vector>
 
 #include "e2e/session.h"
 #include "files/temp_folder.h"
@@ -10,9 +18,53 @@
 namespace tidewell::e2e {
 namespace {
 
+namespace fs = std::filesystem;
+
 bool installed(const char* program) {
     return ::access(("/usr/bin/" + std::string(program)).c_str(), X_OK) == 0;
 }
+
+// Processes whose command line mentions `text` (the private virtual display's cookie file lives
+// in the host's temporary folder, so Xvfb's command line names it).
+std::vector<pid_t> processesMentioning(const std::string& text) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "cmdline", std::ios::binary);
+        const std::string line{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        if (line.find(text) != std::string::npos) found.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return found;
+}
+
+// Bounded wait for the processes to go (a killed process may take a moment to be reaped).
+bool noneLeftSoon(const std::string& text) {
+    for (int turn = 0; turn < 200; ++turn) {
+        if (processesMentioning(text).empty()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+}
+
+bool emptyFolder(const fs::path& folder) { return fs::is_empty(folder); }
+
+// The host on a private virtual display, with a temporary folder of its own to look into, and a
+// system bus that cannot be reached, so no keep-awake lock can be had.
+struct VirtualHost {
+    explicit VirtualHost(bool ownGroup = false)
+        : host({"--virtual-display", "--route", "127.0.0.1", "--secrets", (home.path() / "secrets").string()},
+               home.path(),
+               {{"DISPLAY", ""},
+                {"TMPDIR", temp().string()},
+                {"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (home.path() / "no-bus").string()}},
+               ownGroup) {}
+    fs::path temp() const { return home.path() / "tmp"; }
+
+    testing::TempFolder home;
+    bool made = fs::create_directory(temp());
+    Host host;
+};
 
 TEST(VirtualDisplayEndToEnd, WithoutADisplayTheHostSaysHowToGetOne) {
     testing::TempFolder home;
@@ -47,6 +99,68 @@ TEST(VirtualDisplayEndToEnd, SharesAPrivateDesktopAndEndsItOnExit) {
     host.type("quit");
     EXPECT_EQ(host.process().wait(), 0) << host.process().transcript();
     EXPECT_NE(::access(socket.c_str(), F_OK), 0) << "the private X server is gone";
+}
+
+TEST(VirtualDisplayEndToEnd, CtrlCStopsTheHostBeforeItsDisplay) {
+    if (!installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    VirtualHost run(true);
+    Host& host = run.host;
+    ASSERT_TRUE(host.process().waitFor(startsWith("Started a private virtual display :"))) << host.process().transcript();
+    const auto code = host.nextCode();
+    ASSERT_TRUE(code) << host.process().transcript();
+    ASSERT_EQ(pair(host, *code, "Pad", "135790", run.home.path() / "pad.json"), 0) << host.process().transcript();
+    auto session = device({"connect", (run.home.path() / "pad.json").string()});
+    ASSERT_TRUE(session->waitFor(startsWith(R"({"snapshot":)"))) << session->transcript();
+    ASSERT_FALSE(processesMentioning(run.temp().string()).empty()) << "Xvfb runs from the private folder";
+
+    // As a terminal does: SIGINT to every process of the foreground group.
+    host.process().signalGroup(SIGINT);
+    EXPECT_TRUE(session->waitFor(lineIs(R"({"goodbye":{"_0":"The Mac ended this session."}})")))
+        << session->transcript();
+    EXPECT_TRUE(host.process().waitFor(lineIs("Stopped."))) << host.process().transcript();
+    EXPECT_EQ(host.process().wait(), 0) << host.process().transcript();
+    const auto& lines = host.process().output();
+    for (const auto& line : lines) EXPECT_EQ(line.find("X11 connection broke"), std::string::npos) << line;
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "! Couldn’t keep this computer awake while sharing; it may sleep when idle."), 1)
+        << "the refused keep-awake lock is said once: " << host.process().transcript();
+    EXPECT_TRUE(noneLeftSoon(run.temp().string())) << "Xvfb and openbox are gone";
+    EXPECT_TRUE(emptyFolder(run.temp())) << "the private folder is gone";
+}
+
+TEST(VirtualDisplayEndToEnd, WhenTheXServerDiesTheSessionEndsAndNothingIsLeft) {
+    if (!installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    VirtualHost run;
+    Host& host = run.host;
+    const auto code = host.nextCode();
+    ASSERT_TRUE(code) << host.process().transcript();
+    ASSERT_EQ(pair(host, *code, "Pad", "135790", run.home.path() / "pad.json"), 0) << host.process().transcript();
+    auto session = device({"connect", (run.home.path() / "pad.json").string()});
+    ASSERT_TRUE(session->waitFor(startsWith(R"({"snapshot":)"))) << session->transcript();
+
+    // The picture runs, so the capture is using the server when it goes.
+    ASSERT_TRUE(session->write(R"({"paused":{"_0":false}})" "\n"));
+    ASSERT_TRUE(session->waitFor(startsWith(R"({"frame":)"))) << session->transcript();
+
+    std::vector<pid_t> server;
+    for (pid_t pid : processesMentioning(run.temp().string())) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+        std::string name;
+        std::getline(in, name);
+        if (name == "Xvfb") server.push_back(pid);
+    }
+    ASSERT_EQ(server.size(), 1u);
+    ::kill(server[0], SIGKILL);
+
+    EXPECT_TRUE(session->waitFor(lineIs(R"({"goodbye":{"_0":"The Mac ended this session."}})")))
+        << session->transcript();
+    EXPECT_TRUE(host.process().waitFor(startsWith("! The X server of this desktop went away")))
+        << host.process().transcript();
+    const auto status = host.process().wait();
+    ASSERT_TRUE(status) << host.process().transcript();
+    EXPECT_NE(*status, 0);
+    EXPECT_LT(*status, 128) << "an exit, not a crash: " << host.process().transcript();
+    EXPECT_TRUE(noneLeftSoon(run.temp().string())) << "openbox is gone too";
+    EXPECT_TRUE(emptyFolder(run.temp())) << "the private folder is gone";
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Counts the keep-awake locks held.
+// Counts the keep-awake locks held; can be told to refuse them.
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,11 +12,13 @@ class FakeSleepInhibitor : public SleepInhibitor {
 public:
     std::unique_ptr<Token> begin(const std::string& reason) override {
         reasons.push_back(reason);
+        if (refuse) return nullptr;
         return std::make_unique<Held>(held);
     }
     int holding() const { return *held; }
 
     std::vector<std::string> reasons;
+    bool refuse = false;  // as a system without the lock, or one that says no
 
 private:
     class Held : public Token {

@@ -82,41 +82,77 @@ protected:
     }
 };
 
-TEST_F(LogindInhibitorTest, HoldsTheLockUntilTheTokenGoes) {
-    // The stand-in answers on its own connection and thread, as logind would from its process.
-    QThread thread;
-    thread.start();
-    auto* logind = new FakeLogind;
-    logind->moveToThread(&thread);
-    QDBusConnection service = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "fake-logind");
-    ASSERT_TRUE(service.registerVirtualObject("/org/freedesktop/login1", logind));
-    const QString name = "org.tidewell.test.login1";
-    ASSERT_TRUE(service.registerService(name));
+// A stand-in for logind, answering on its own connection and thread as logind would from its
+// process, under a bus name of its own; gone with this object.
+class StandIn {
+public:
+    StandIn(QDBusVirtualObject* logind, const QString& name) : logind_(logind), name_(name) {
+        thread_.start();
+        logind_->moveToThread(&thread_);
+        service_ = QDBusConnection::connectToBus(QDBusConnection::SessionBus, name_);
+        registered_ = service_.registerVirtualObject("/org/freedesktop/login1", logind_) &&
+                      service_.registerService(name_);
+    }
+    ~StandIn() {
+        service_.unregisterService(name_);
+        service_.unregisterObject("/org/freedesktop/login1");
+        QDBusConnection::disconnectFromBus(name_);
+        thread_.quit();
+        thread_.wait();
+        delete logind_;
+    }
+    bool registered() const { return registered_; }
+    const QString& name() const { return name_; }
 
-    LogindInhibitor inhibitor(QDBusConnection::sessionBus(), name);
+private:
+    QThread thread_;
+    QDBusVirtualObject* logind_;
+    QString name_;
+    QDBusConnection service_{QString()};
+    bool registered_ = false;
+};
+
+TEST_F(LogindInhibitorTest, HoldsTheLockUntilTheTokenGoes) {
+    auto* logind = new FakeLogind;
+    StandIn standIn(logind, "org.tidewell.test.login1");
+    ASSERT_TRUE(standIn.registered());
+
+    LogindInhibitor inhibitor(QDBusConnection::sessionBus(), standIn.name());
     auto token = inhibitor.begin("Tidewell sharing");
     ASSERT_TRUE(token);
     {
         std::lock_guard lock(logind->mutex);
-        EXPECT_EQ(logind->arguments, (QStringList{"idle:sleep", "Tidewell Host", "Tidewell sharing", "block"}));
+        // Only what idle would do is held off: a suspend the user asks for still happens.
+        EXPECT_EQ(logind->arguments, (QStringList{"idle", "Tidewell Host", "Tidewell sharing", "block"}));
     }
     EXPECT_FALSE(allWritersClosed(logind->readEnd));
     token.reset();
     EXPECT_TRUE(allWritersCloseSoon(logind->readEnd));
-
-    service.unregisterService(name);
-    service.unregisterObject("/org/freedesktop/login1");
-    QDBusConnection::disconnectFromBus("fake-logind");
-    thread.quit();
-    thread.wait();
-    delete logind;
 }
 
-TEST_F(LogindInhibitorTest, WithoutLogindTheTokenHoldsNothingAndNothingFails) {
+// Answers Inhibit with an error, as logind does for a lock the caller may not take.
+class RefusingLogind : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override { return {}; }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override {
+        if (message.member() != "Inhibit") return false;
+        connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"),
+                                                 QStringLiteral("Permission denied")));
+        return true;
+    }
+};
+
+TEST_F(LogindInhibitorTest, ARefusalOrNoLogindGivesNoToken) {
+    {
+        StandIn standIn(new RefusingLogind, "org.tidewell.test.refusing");
+        ASSERT_TRUE(standIn.registered());
+        LogindInhibitor refusing(QDBusConnection::sessionBus(), standIn.name());
+        EXPECT_FALSE(refusing.begin("Tidewell sharing"));
+    }
     LogindInhibitor absent(QDBusConnection::sessionBus(), "org.tidewell.test.nobody");
-    EXPECT_TRUE(absent.begin("Tidewell sharing"));
+    EXPECT_FALSE(absent.begin("Tidewell sharing"));
     LogindInhibitor disconnected(QDBusConnection("never-connected"));
-    EXPECT_TRUE(disconnected.begin("Tidewell sharing"));
+    EXPECT_FALSE(disconnected.begin("Tidewell sharing"));
 }
 
 }  // namespace

@@ -384,6 +384,35 @@ TEST(SharingActivity, KeepsAwakeOnlyWhileSharingWithAwakeOn) {
     EXPECT_EQ(h.inhibitor.holding(), 0);
 }
 
+TEST(SharingActivity, ARefusedLockIsNotTakenForHeldAndIsReportedOnce) {
+    for (const bool paired : {false, true}) {  // without a paired device the invitation opens too
+        SCOPED_TRACE(paired);
+        Harness h;
+        if (paired) h.paired("Phone", 50'001);
+        h.inhibitor.refuse = true;
+        Sharing& sharing = h.make();
+        sharing.start();
+        EXPECT_TRUE(sharing.sharing()) << "keeping awake is never a reason not to share";
+        EXPECT_FALSE(sharing.keepingAwake());
+        EXPECT_EQ(sharing.message(), text::keepAwakeRefused);
+
+        sharing.stop();
+        sharing.setRoute("127.0.0.1");  // anything that clears the message
+        sharing.newInvite();
+        EXPECT_NE(sharing.message(), text::keepAwakeRefused);
+        sharing.start();
+        sharing.setAwake(false);
+        sharing.setAwake(true);
+        EXPECT_EQ(h.inhibitor.reasons.size(), 3u) << "asked again each time";
+        EXPECT_NE(sharing.message(), text::keepAwakeRefused) << "but said only once";
+
+        h.inhibitor.refuse = false;
+        sharing.setAwake(false);
+        sharing.setAwake(true);
+        EXPECT_TRUE(sharing.keepingAwake());
+    }
+}
+
 TEST(SharingFailures, AFailureWhileHandlingAMessageEndsOnlyThatLink) {
     Harness h;
     const Endpoint phone = h.paired("Phone", 50'001);

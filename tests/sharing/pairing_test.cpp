@@ -118,21 +118,35 @@ TEST(PairingRequest, OnlySixAsciiDigitsAndAUsableNameAreAccepted) {
     }
 }
 
+std::string repeated(const std::string& piece, std::size_t times) {
+    std::string out;
+    for (std::size_t i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 TEST(PairingRequest, NamesLoseTheirLineBreaksAndAreCutToFiftyCharacters) {
     struct Case {
         std::string sent;
         std::string shown;
     };
     const std::string sixty(60, 'a');
-    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // one character
-    std::string fiftyFamilies;
-    for (int i = 0; i < 50; ++i) fiftyFamilies += family;
+    const std::string family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";  // one character, 18 bytes
+    const std::string acute = "e\u0301";                                            // one character, 3 bytes
+    const std::string mark = "\u0301";                                              // 2 bytes
     const Case cases[] = {
         {sixty, std::string(50, 'a')},
         {"Ann\r\nPhone", "AnnPhone"},
         {"A\nB\rC\u0085D\u2028E\u2029F\vG\fH", "ABCDEFGH"},
-        {fiftyFamilies + family, fiftyFamilies},
+        {repeated(acute, 51), repeated(acute, 50)},  // 150 bytes: the character limit cuts
         {" Ann ", " Ann "},
+        // 200 bytes in all, cut between whole characters: 11 families are 198 bytes.
+        {repeated(family, 50), repeated(family, 11)},
+        {repeated("\u00E9", 100) + "ab", repeated("\u00E9", 50)},
+        {std::string(49, 'x') + "\u00E9\u00E9", std::string(49, 'x') + "\u00E9"},
+        // One character carrying 100,000 combining marks keeps the marks within 64 bytes.
+        {"a" + repeated(mark, 100'000) + "b", "a" + repeated(mark, 31) + "b"},
+        {repeated("o" + repeated(mark, 40), 10), repeated("o" + repeated(mark, 31), 3)},
+        {"\r\n" + std::string(3, 'z'), "zzz"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sent);

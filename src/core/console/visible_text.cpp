@@ -40,9 +40,9 @@ std::string escaped(utf8proc_int32_t point) {
     return hex("\\u%04X", static_cast<unsigned>(point));
 }
 
-}  // namespace
+bool quotationMark(utf8proc_int32_t point) { return point == '"' || point == 0x201C || point == 0x201D; }
 
-std::string visibleText(std::string_view text) {
+std::string visible(std::string_view text, bool quoted) {
     std::string out;
     out.reserve(text.size());
     const auto* data = reinterpret_cast<const utf8proc_uint8_t*>(text.data());
@@ -57,6 +57,8 @@ std::string visibleText(std::string_view text) {
         }
         if (point == '\\') {
             out += "\\\\";
+        } else if (quoted && quotationMark(point)) {
+            out += point == '"' ? std::string("\\\"") : escaped(point);
         } else if (shown(point)) {
             out.append(text.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(length)));
         } else {
@@ -66,5 +68,11 @@ std::string visibleText(std::string_view text) {
     }
     return out;
 }
+
+}  // namespace
+
+std::string visibleText(std::string_view text) { return visible(text, false); }
+
+std::string quotedText(std::string_view text) { return "“" + visible(text, true) + "”"; }
 
 }  // namespace tidewell

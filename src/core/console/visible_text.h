@@ -11,4 +11,8 @@ namespace tidewell {
 // The result never moves the cursor, changes colours or reorders what follows it.
 std::string visibleText(std::string_view text);
 
+// visibleText between “ and ”, with every double quotation mark inside (“ ” ") shown as its
+// escape, so the text cannot seem to end early and go on as the terminal's own words.
+std::string quotedText(std::string_view text);
+
 }  // namespace tidewell

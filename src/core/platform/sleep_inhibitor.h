@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the computer from falling asleep on idle while a token is held; the display may still
-// sleep. Real: a systemd-logind "idle:sleep" inhibitor lock (no-op without logind).
+// sleep, and a suspend the user asks for still happens. Real: a systemd-logind "idle" inhibitor
+// lock.
 #include <memory>
 #include <string>
 
@@ -15,7 +16,7 @@ public:
     };
 
     virtual ~SleepInhibitor() = default;
-    // A held lock; a token that holds nothing when the system offers no such lock.
+    // A held lock; none when the system refused it or offers no such lock.
     virtual std::unique_ptr<Token> begin(const std::string& reason) = 0;
 };
 

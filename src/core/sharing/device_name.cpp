@@ -1,42 +1,53 @@
 #include "sharing/device_name.h"
 
-#include <utf8proc.h>
+#include "protocol/unicode.h"
 
 namespace tidewell {
 
 namespace {
 
-bool lineBreak(utf8proc_int32_t codePoint) {
+bool lineBreak(char32_t codePoint) {
     return (codePoint >= 0x0A && codePoint <= 0x0D) || codePoint == 0x85 || codePoint == 0x2028 ||
            codePoint == 0x2029;
+}
+
+bool validUtf8(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t begin = at;
+        // nextScalar reads a byte that starts no valid sequence as one U+FFFD of one byte;
+        // a real U+FFFD takes three.
+        if (nextScalar(text, at) == 0xFFFD && at - begin != 3) return false;
+    }
+    return true;
+}
+
+// The leading code points of one character that fit in `limit` bytes.
+std::string_view leadingCodePoints(std::string_view character, std::size_t limit) {
+    std::size_t end = 0;
+    for (std::size_t at = 0; at < character.size();) {
+        nextScalar(character, at);
+        if (at > limit) break;
+        end = at;
+    }
+    return character.substr(0, end);
 }
 
 }  // namespace
 
 std::optional<std::string> requestName(std::string_view name, std::size_t limit) {
+    if (!validUtf8(name)) return std::nullopt;
     std::string kept;
     std::size_t characters = 0;
-    bool dropping = false;  // the current character began with a line break
-    utf8proc_int32_t previous = -1;
-    utf8proc_int32_t state = 0;
-    const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(name.data());
-    std::size_t at = 0;
-    while (at < name.size()) {
-        utf8proc_int32_t codePoint = 0;
-        const utf8proc_ssize_t length =
-            utf8proc_iterate(bytes + at, static_cast<utf8proc_ssize_t>(name.size() - at), &codePoint);
-        if (length <= 0) return std::nullopt;
-        const bool starts = previous < 0 || utf8proc_grapheme_break_stateful(previous, codePoint, &state);
-        previous = codePoint;
-        if (starts) {
-            dropping = lineBreak(codePoint);
-            if (!dropping) {
-                if (characters == limit) break;
-                ++characters;
-            }
-        }
-        if (!dropping) kept.append(name.substr(at, static_cast<std::size_t>(length)));
-        at += static_cast<std::size_t>(length);
+    for (std::size_t at = 0; at < name.size() && characters < limit;) {
+        const std::string_view rest = name.substr(at);
+        const std::string_view character = rest.substr(0, characterPrefix(rest, 1));
+        at += character.size();
+        std::size_t first = 0;
+        if (lineBreak(nextScalar(character, first))) continue;
+        const std::string_view capped = leadingCodePoints(character, nameCharacterBytes);
+        if (kept.size() + capped.size() > nameBytes) break;
+        kept += capped;
+        ++characters;
     }
     return kept;
 }

@@ -61,6 +61,7 @@ void Sharing::pairRequest(const std::shared_ptr<PeerLink>& link, const Endpoint&
         return;
     }
     pairing_ = link;
+    ++requestNumber_;
     assign(confirmationCode_, pair.code, Field::confirmationCode);
     assign(request_, shown, Field::request);
     parts_.requestAttention();

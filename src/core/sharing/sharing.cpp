@@ -141,10 +141,10 @@ void Sharing::start() {
     }
     assign(message_, std::string(), Field::message);
     assign(sharing_, true, Field::sharing);
-    applyActivityRule();
     const std::vector<Endpoint> devices = peers_;
     for (const Endpoint& peer : devices) listen(peer, false, nullptr);
     if (peers_.empty()) newInvite();
+    applyActivityRule();  // last: opening the invitation clears the message a refusal sets
 }
 
 void Sharing::stop() {
@@ -180,7 +180,13 @@ void Sharing::clean() {
 
 void Sharing::applyActivityRule() {
     activity_.reset();
-    if (awake_ && sharing_) activity_ = parts_.inhibitor.begin(std::string(text::activityReason));
+    if (!awake_ || !sharing_) return;
+    activity_ = parts_.inhibitor.begin(std::string(text::activityReason));
+    // Said once: a system without the lock refuses it every time sharing starts.
+    if (!activity_ && !keepAwakeRefusalShown_) {
+        keepAwakeRefusalShown_ = true;
+        assign(message_, std::string(text::keepAwakeRefused), Field::message);
+    }
 }
 
 void Sharing::send(const Message& message) {

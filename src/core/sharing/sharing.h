@@ -153,6 +153,9 @@ public:
     const std::optional<Endpoint>& invite() const { return invite_; }
     const std::string& confirmationCode() const { return confirmationCode_; }
     const std::optional<std::string>& request() const { return request_; }
+    // Tells pairing requests apart: a new number for every accepted request, so an answer can
+    // be kept to the request it was given for even when another one took its place.
+    std::uint64_t requestNumber() const { return requestNumber_; }
     const std::optional<Endpoint>& active() const { return active_; }
     bool sharing() const { return sharing_; }
     bool allowed() const { return allowed_; }
@@ -257,6 +260,7 @@ private:
     std::optional<Endpoint> invite_;
     std::string confirmationCode_;
     std::optional<std::string> request_;
+    std::uint64_t requestNumber_ = 0;
     std::optional<Endpoint> active_;
     bool sharing_ = false;
     bool allowed_ = false;
@@ -279,6 +283,7 @@ private:
     std::optional<HostKeys> identity_;
     std::optional<Uuid> ticketID_;
     std::unique_ptr<SleepInhibitor::Token> activity_;
+    bool keepAwakeRefusalShown_ = false;
     std::map<Uuid, std::shared_ptr<PeerLink>> pending_;
     std::map<Uuid, std::shared_ptr<Listener>> listeners_;
     std::shared_ptr<PeerLink> connection_;

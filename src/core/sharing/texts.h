@@ -17,6 +17,8 @@ inline constexpr std::string_view revokeFailed =
     "Sharing stopped. Keychain couldn’t remove the device. Unlock it and retry revocation.";
 inline constexpr std::string_view displayGone =
     "The shared display went away. Select a display before sharing again.";
+inline constexpr std::string_view keepAwakeRefused =
+    "Couldn’t keep this computer awake while sharing; it may sleep when idle.";
 inline constexpr std::string_view extraDisplayStarted =
     "Select the DeskPad display above, then start sharing. Leave DeskPad open.";
 

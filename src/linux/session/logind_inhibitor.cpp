@@ -1,5 +1,6 @@
 #include "session/logind_inhibitor.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QDBusMessage>
@@ -12,9 +13,7 @@ namespace {
 class HeldLock : public SleepInhibitor::Token {
 public:
     explicit HeldLock(int fd) : fd_(fd) {}
-    ~HeldLock() override {
-        if (fd_ >= 0) ::close(fd_);
-    }
+    ~HeldLock() override { ::close(fd_); }
     HeldLock(const HeldLock&) = delete;
     HeldLock& operator=(const HeldLock&) = delete;
 
@@ -28,16 +27,18 @@ LogindInhibitor::LogindInhibitor(QDBusConnection bus, QString service)
     : bus_(std::move(bus)), service_(std::move(service)) {}
 
 std::unique_ptr<SleepInhibitor::Token> LogindInhibitor::begin(const std::string& reason) {
-    if (!bus_.isConnected()) return std::make_unique<HeldLock>(-1);
+    if (!bus_.isConnected()) return nullptr;
     QDBusMessage call = QDBusMessage::createMethodCall(
         service_, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
         QStringLiteral("Inhibit"));
-    call << QStringLiteral("idle:sleep") << QStringLiteral("Tidewell Host") << QString::fromStdString(reason)
+    call << QStringLiteral("idle") << QStringLiteral("Tidewell Host") << QString::fromStdString(reason)
          << QStringLiteral("block");
     const QDBusReply<QDBusUnixFileDescriptor> reply = bus_.call(call, QDBus::Block, callTimeoutMs);
-    if (!reply.isValid() || !reply.value().isValid()) return std::make_unique<HeldLock>(-1);
+    if (!reply.isValid() || !reply.value().isValid()) return nullptr;
     // The reply's descriptor closes with the reply; the lock needs one of its own.
-    return std::make_unique<HeldLock>(::dup(reply.value().fileDescriptor()));
+    const int lock = ::fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 0);
+    if (lock < 0) return nullptr;
+    return std::make_unique<HeldLock>(lock);
 }
 
 }  // namespace tidewell

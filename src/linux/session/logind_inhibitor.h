@@ -1,8 +1,9 @@
 #pragma once
-// Keeps the system from sleeping on idle with a systemd-logind inhibitor lock ("idle:sleep",
-// mode "block"): the lock is the file descriptor logind hands out and lasts while it is open.
-// Without logind (no system bus, no service, a refusal) the token holds nothing and nothing is
-// reported: keeping awake is a convenience, never a reason to stop sharing.
+// Keeps the system from acting on idle with a systemd-logind inhibitor lock ("idle", mode
+// "block"): automatic suspend on idle is held off, a suspend the user asks for is not. The lock
+// is the file descriptor logind hands out and lasts while it is open. Without logind (no system
+// bus, no service, a refusal) there is no token; keeping awake is a convenience, never a reason
+// to stop sharing.
 #include <QDBusConnection>
 #include <QString>
 
