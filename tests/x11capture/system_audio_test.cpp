@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <cmath>
@@ -34,17 +38,36 @@ public:
             out.write(reinterpret_cast<const char*>(&sample), sizeof sample);
         }
     }
-    ~ToneFile() { unlink(path_); }
+    // Stops the tone too: a player left running would sound into the next test's sink.
+    ~ToneFile() {
+        if (player_ > 0) {
+            kill(player_, SIGTERM);
+            waitpid(player_, nullptr, 0);
+        }
+        unlink(path_);
+    }
     // Plays it in the background into `sink` (the default when empty).
-    bool play(const std::string& sink = {}) const {
-        const std::string device = sink.empty() ? "" : " --device=" + sink;
-        const std::string command = "timeout 10 pacat --playback --raw --format=float32le --rate=24000 --channels=1" +
-                                    device + " " + path_ + " >/dev/null 2>&1 &";
-        return std::system(command.c_str()) == 0;
+    bool play(const std::string& sink = {}) {
+        const std::string device = "--device=" + sink;
+        player_ = fork();
+        if (player_ == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+            std::vector<const char*> args{"pacat", "--playback", "--raw", "--format=float32le", "--rate=24000",
+                                          "--channels=1"};
+            if (!sink.empty()) args.push_back(device.c_str());
+            args.push_back(path_);
+            args.push_back(nullptr);
+            execvp("pacat", const_cast<char* const*>(args.data()));
+            _exit(127);
+        }
+        return player_ > 0;
     }
 
 private:
     char path_[32] = "/tmp/tidewell-tone-XXXXXX";
+    pid_t player_ = -1;
 };
 
 class SystemAudioCapture : public ::testing::Test {
@@ -81,7 +104,7 @@ protected:
 };
 
 TEST_F(SystemAudioCapture, ToneOnTheDefaultSinkArrivesAsFloatChunks) {
-    const ToneFile tone(3);
+    ToneFile tone(3);
     SystemAudio audio(queue, handlers());
     ASSERT_TRUE(tone.play());
     listen();
@@ -99,7 +122,7 @@ TEST_F(SystemAudioCapture, ToneOnTheDefaultSinkArrivesAsFloatChunks) {
 
 // The test server starts with A as the default output; B is the other null sink.
 TEST_F(SystemAudioCapture, FollowsTheDefaultOutputWhileItRuns) {
-    const ToneFile tone(8);
+    ToneFile tone(8);
     SystemAudio audio(queue, handlers());
     struct Restore {
         ~Restore() {
