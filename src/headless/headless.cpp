@@ -164,6 +164,10 @@ int runHeadless(int argc, char** argv) {
             }
         }
         sharing->start();
+        if (const std::string issue = assembly.secretsIssue(); !issue.empty()) {
+            std::printf("! %s\n", visibleText(issue).c_str());
+            std::fflush(stdout);
+        }
         view.showAll();
         if (!sharing->sharing()) {
             if (sharing->message().empty())
