@@ -90,6 +90,15 @@ TEST_F(FileStore, ReadsOnlyFromAFolderAndFilesThatAreTheUsersAlone) {
     const uid_t me = ::geteuid();
     const uid_t someoneElse = 65534;
     const std::string file = directory + "/svc@acct";
+    const auto folderOpen = [&](const std::string& mode) {
+        return "The secrets folder " + directory + " can be changed by users other than you (mode " +
+               mode + "), so what it holds cannot be trusted. Check what it holds, then make it " +
+               "yours alone: chmod 700 " + directory;
+    };
+    const auto fileOpen = [&](const std::string& how, const std::string& mode) {
+        return "The secret file " + file + " can be " + how + " by users other than you (mode " +
+               mode + "), so it is not used. Make it yours alone: chmod 600 " + file;
+    };
     const struct Case {
         const char* what;
         mode_t folderMode;
@@ -101,34 +110,17 @@ TEST_F(FileStore, ReadsOnlyFromAFolderAndFilesThatAreTheUsersAlone) {
         {"private folder and file", 0700, me, 0600, me, ""},
         {"folder others may list", 0755, me, 0600, me, ""},
         {"file only its owner may read", 0700, me, 0400, me, ""},
-        {"folder anyone may change", 0777, me, 0600, me,
-         "The secrets folder " + directory +
-             " can be changed by users other than you (mode 0777), so what it holds cannot be "
-             "trusted. Check what it holds, then make it yours alone: chmod 700 " + directory},
-        {"folder its group may change", 0770, me, 0600, me,
-         "The secrets folder " + directory +
-             " can be changed by users other than you (mode 0770), so what it holds cannot be "
-             "trusted. Check what it holds, then make it yours alone: chmod 700 " + directory},
-        {"folder others may change but not list", 0703, me, 0600, me,
-         "The secrets folder " + directory +
-             " can be changed by users other than you (mode 0703), so what it holds cannot be "
-             "trusted. Check what it holds, then make it yours alone: chmod 700 " + directory},
+        {"folder anyone may change", 0777, me, 0600, me, folderOpen("0777")},
+        {"folder its group may change", 0770, me, 0600, me, folderOpen("0770")},
+        {"folder others may change but not list", 0703, me, 0600, me, folderOpen("0703")},
         {"folder of another user", 0700, someoneElse, 0600, me,
          "The secrets folder " + directory +
              " belongs to another user (uid 65534), so what it holds cannot be trusted. Use a "
              "folder of your own."},
-        {"file anyone may read", 0700, me, 0644, me,
-         "The secret file " + file +
-             " can be read by users other than you (mode 0644), so it is not used. Make it yours "
-             "alone: chmod 600 " + file},
-        {"file its group may read", 0700, me, 0640, me,
-         "The secret file " + file +
-             " can be read by users other than you (mode 0640), so it is not used. Make it yours "
-             "alone: chmod 600 " + file},
-        {"file others may change", 0700, me, 0602, me,
-         "The secret file " + file +
-             " can be changed by users other than you (mode 0602), so it is not used. Make it "
-             "yours alone: chmod 600 " + file},
+        {"file anyone may read", 0700, me, 0644, me, fileOpen("read", "0644")},
+        {"file its group may read", 0700, me, 0640, me, fileOpen("read", "0640")},
+        {"file others may change", 0700, me, 0602, me, fileOpen("changed", "0602")},
+        {"file others may read and change", 0700, me, 0666, me, fileOpen("read and changed", "0666")},
         {"file of another user", 0700, me, 0600, someoneElse,
          "The secret file " + file + " belongs to another user (uid 65534), so it is not used."},
     };
