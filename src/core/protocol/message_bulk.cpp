@@ -1,7 +1,7 @@
 // The bulk cases carry hundreds of kilobytes of Base64. A JSON tree would copy and re-scan that
 // string several times, so their plain form is recognised here with a small scanner and the
-// string is decoded straight from the input (or, when it carries "\/" escapes, from one
-// unescaped copy). Anything unusual is left to the general path.
+// string is decoded straight from the input, "\/" escapes and all. Anything unusual is left to
+// the general path.
 #include <array>
 #include <cstring>
 
@@ -23,37 +23,16 @@ class Scanner {
     }
 
     // The raw characters between two quotes. Escapes are not resolved: every caller accepts
-    // only characters among which a backslash cannot appear, so an escaped text never matches.
+    // only characters among which a backslash cannot appear, or resolves "\/" itself, so an
+    // otherwise escaped text never matches.
     std::optional<std::string_view> string() {
         if (!take('"')) return std::nullopt;
-        const char* quote = find('"', at_);
+        const void* quote = std::memchr(at_, '"', static_cast<std::size_t>(end_ - at_));
         if (quote == nullptr) return std::nullopt;
-        const std::string_view text(at_, static_cast<std::size_t>(quote - at_));
-        at_ = quote + 1;
+        const std::string_view text(
+            at_, static_cast<std::size_t>(static_cast<const char*>(quote) - at_));
+        at_ = static_cast<const char*>(quote) + 1;
         return text;
-    }
-
-    // A string of Base64 text. Its alphabet holds "/", which common JSON encoders (a real
-    // device's among them) write as "\/"; that escape is resolved into `unescaped`. Base64
-    // can carry no other escape: any other backslash gives up.
-    std::optional<std::string_view> base64Text(std::string& unescaped) {
-        const auto text = string();
-        if (!text) return std::nullopt;
-        const char* from = text->data();
-        const char* const end = from + text->size();
-        const char* escape = find('\\', from, end);
-        if (escape == nullptr) return text;
-        unescaped.clear();
-        unescaped.reserve(text->size());
-        do {
-            // A backslash just before the closing quote is `\"`: the string goes on past it.
-            if (escape + 1 == end || escape[1] != '/') return std::nullopt;
-            unescaped.append(from, escape);
-            unescaped.push_back('/');
-            from = escape + 2;
-        } while ((escape = find('\\', from, end)) != nullptr);
-        unescaped.append(from, end);
-        return std::string_view(unescaped);
     }
 
     bool atEnd() {
@@ -62,11 +41,6 @@ class Scanner {
     }
 
   private:
-    const char* find(char c, const char* from) const { return find(c, from, end_); }
-    static const char* find(char c, const char* from, const char* end) {
-        return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(end - from)));
-    }
-
     void skipSpace() {
         while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t')) ++at_;
     }
@@ -82,7 +56,6 @@ template <std::size_t N>
 bool readPayload(Scanner& in, const std::array<Slot, N>& slots, Uuid& id, Bytes& bytes) {
     if (!in.take('{')) return false;
     std::array<bool, N> seen{};
-    std::string unescaped;
     for (std::size_t read = 0; read < N; ++read) {
         if (read > 0 && !in.take(',')) return false;
         const auto key = in.string();
@@ -90,14 +63,15 @@ bool readPayload(Scanner& in, const std::array<Slot, N>& slots, Uuid& id, Bytes&
         const std::size_t slot = static_cast<std::size_t>((*key)[1] - '0');
         if (slot >= N || seen[slot] || !in.take(':')) return false;
         seen[slot] = true;
+        const auto value = in.string();
+        if (!value) return false;
+        // Base64 can hold no escape but "\/", which a real device's encoder writes for "/".
         if (slots[slot] == Slot::uuid) {
-            const auto value = in.string();
-            const auto parsed = value ? Uuid::parse(*value) : std::nullopt;
+            const auto parsed = Uuid::parse(*value);
             if (!parsed) return false;
             id = *parsed;
-        } else {
-            const auto value = in.base64Text(unescaped);
-            if (!value || !base64DecodeInto(*value, bytes)) return false;
+        } else if (!base64DecodeEscapedInto(*value, bytes)) {
+            return false;
         }
     }
     return in.take('}');
