@@ -90,6 +90,8 @@ bool base64DecodeInto(std::string_view text, Bytes& out) {
 }
 
 bool base64DecodeEscapedInto(std::string_view text, Bytes& out) {
+    // Without an escape the branch-free loop is quicker; finding that out costs little.
+    if (text.find('\\') == std::string_view::npos) return base64DecodeInto(text, out);
     const char* in = text.data();
     const char* const end = in + text.size();
     out.resize(text.size() / 4 * 3);  // what the text gives when it holds no escape
