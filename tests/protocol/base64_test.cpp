@@ -69,7 +69,12 @@ TEST(Base64, RejectsAnythingButCanonicalText) {
         EXPECT_FALSE(base64Decode(text)) << text;
         Bytes out;
         EXPECT_FALSE(base64DecodeEscapedInto(text, out)) << text;
+        // The same behind a group of escaped slashes, so that the escaped loop judges it.
+        const std::string behindEscapes = "\\/\\/\\/\\/" + std::string(text);
+        EXPECT_FALSE(base64DecodeEscapedInto(behindEscapes, out)) << behindEscapes;
     }
+    Bytes out;
+    EXPECT_TRUE(base64DecodeEscapedInto("\\/\\/\\/\\/Zm9v", out));  // the prefix itself is fine
 }
 
 // The text of a JSON string may write "/" as "\/": each way of writing the same text decodes to
