@@ -23,7 +23,7 @@ const Message& sample(int which) {
             return ping;
         case 1:
             return pointer;
-        default:
+        default:  // 2 and 3: the same chunk, written plainly or with escapes
             return chunk;
     }
 }
@@ -41,17 +41,39 @@ void Encode(benchmark::State& state) {
     state.SetLabel(std::string(caseName(message)));
 }
 
+// The text of sample `which`; 3 is the chunk as a device's encoder writes it, every "/" of its
+// Base64 escaped as "\/".
+std::string textOf(int which) {
+    const std::string json = encode(sample(which));
+    if (which != 3) return json;
+    std::string escaped;
+    escaped.reserve(json.size() + json.size() / 32);
+    for (const char c : json) {
+        if (c == '/') escaped.push_back('\\');
+        escaped.push_back(c);
+    }
+    return escaped;
+}
+
 template <Message (*decoder)(std::string_view)>
 void Decode(benchmark::State& state) {
-    const Message& message = sample(static_cast<int>(state.range(0)));
-    const std::string json = encode(message);
+    const int which = static_cast<int>(state.range(0));
+    const std::string json = textOf(which);
+    if (decoder(json) != sample(which)) {
+        state.SkipWithError("the text does not decode to its message");
+        return;
+    }
+    if (which >= 2 && !detail::decodeBulk(json)) {
+        state.SkipWithError("the bulk path gives this chunk up");
+        return;
+    }
     for (auto _ : state) {
         Message decoded = decoder(json);
         benchmark::DoNotOptimize(decoded);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * json.size()));
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel(std::string(caseName(message)));
+    state.SetLabel(std::string(caseName(sample(which))) + (which == 3 ? " with \\/ escapes" : ""));
 }
 
 // The largest frame a packet can carry: L = 12 MiB with the kind byte.
@@ -75,11 +97,11 @@ void FramePacketDecode(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * body.size()));
 }
 
-// Arguments: 0 = ping, 1 = pointer, 2 = chunk of 256 KiB.
+// Arguments: 0 = ping, 1 = pointer, 2 = chunk of 256 KiB, 3 = the same chunk with "\/" escapes.
 BENCHMARK(Encode)->Arg(0)->Arg(1)->Arg(2);
-BENCHMARK(Decode<decode>)->Name("Decode")->Arg(0)->Arg(1)->Arg(2);
-// The general JSON tree path on the same chunk, for comparison with the bulk path above.
-BENCHMARK(Decode<detail::decodeGeneral>)->Name("DecodeGeneralPath")->Arg(2);
+BENCHMARK(Decode<decode>)->Name("Decode")->Arg(0)->Arg(1)->Arg(2)->Arg(3);
+// The general JSON tree path on the same chunks, for comparison with the bulk path above.
+BENCHMARK(Decode<detail::decodeGeneral>)->Name("DecodeGeneralPath")->Arg(2)->Arg(3);
 BENCHMARK(FramePacketEncode);
 BENCHMARK(FramePacketDecode);
 

@@ -198,7 +198,7 @@ int runHeadless(int argc, char** argv) {
                 return 2;
             }
         }
-        if (!view.start()) {
+        if (!view.start([&assembly] { return assembly.secretsIssue(); })) {
             if (sharing->message().empty())
                 std::fputs(sharing->screens().empty() ? "Sharing could not start: no display can be captured.\n"
                                                       : "Sharing could not start.\n",

@@ -93,13 +93,19 @@ HostAssembly::HostAssembly(QObject* context, bool localTest, std::optional<std::
         clipboard_ = std::make_unique<AbsentClipboard>();
     }
     if (secrets) {
-        store_ = std::make_unique<FileSecretStore>(*secrets);
+        auto files = std::make_unique<FileSecretStore>(*secrets);
+        fileStore_ = files.get();
+        store_ = std::move(files);
     } else if (!localTest) {
         store_ = std::make_unique<LibsecretStore>();
     }
 }
 
 HostAssembly::~HostAssembly() = default;
+
+std::string HostAssembly::secretsIssue() const {
+    return fileStore_ ? fileStore_->refusal() : std::string();
+}
 
 Sharing::Read HostAssembly::read() {
     if (!store_) return [this] { return memory_; };

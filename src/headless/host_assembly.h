@@ -27,6 +27,8 @@
 
 namespace tidewell {
 
+class FileSecretStore;
+
 // The program's own way to ask for the owner's password when no polkit agent can (a dialog in
 // the desktop application, the terminal in the terminal host). Made once, on the host's loop.
 using PasswordPromptFactory = std::function<std::unique_ptr<linux_auth::PasswordPrompt>(Loop& loop)>;
@@ -64,6 +66,8 @@ public:
     const std::shared_ptr<Intercom>& intercom() const { return intercom_->intercom(); }
     // Why there is no sound (no sound server), or empty.
     const std::string& soundIssue() const { return soundIssue_; }
+    // Why the file store refused its folder or a file (the path and what to fix), or empty.
+    std::string secretsIssue() const;
 
 private:
     CaptureRunFactory captureRuns();
@@ -72,6 +76,7 @@ private:
     QtNetwork network_;
     OwnWindows ownWindows_;
     std::unique_ptr<SecretStore> store_;  // none: in memory
+    const FileSecretStore* fileStore_ = nullptr;  // store_, when it is the file store
     std::vector<Endpoint> memory_;
     // One sound server connection (none without a server) behind the loopback list, the player
     // and the intercom.

@@ -33,8 +33,10 @@ void TerminalHost::say(const std::string& line) {
     std::fflush(out_);
 }
 
-bool TerminalHost::start() {
+bool TerminalHost::start(const std::function<std::string()>& startIssue) {
     sharing_->start();
+    if (startIssue)
+        if (const std::string issue = startIssue(); !issue.empty()) say("! " + visibleText(issue));
     showAll();
     if (sharing_->sharing()) {
         sharingStarted();

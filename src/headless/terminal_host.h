@@ -26,8 +26,10 @@ public:
     void command(const std::string& line);
     // Starts sharing and prints what the controller holds then. False when sharing could not
     // start and there is nothing to do here; when old paired devices stand in the way, they can
-    // be revoked from here and sharing starts once none is left (true).
-    bool start();
+    // be revoked from here and sharing starts once none is left (true). `startIssue`, read once the
+    // controller has started, is a problem found meanwhile (a secrets folder that is not the
+    // user's alone, say), printed before the controller's own state.
+    bool start(const std::function<std::string()>& startIssue = {});
 
 private:
     void showAll();

@@ -156,6 +156,13 @@ const Failure failures[] = {
     {"{", K::dataCorrupted},
     {R"({"ping":{"_0":1}} x)", K::dataCorrupted},
     {R"({"ping":{"_0":1}}{})", K::dataCorrupted},
+    // A NUL byte is no end of the text: whatever follows the value is still after it.
+    {std::string(R"({"ping":{"_0":6}})") + '\0' + "garbage", K::dataCorrupted},
+    {std::string(R"({"ping":{"_0":6}})") + '\0', K::dataCorrupted},
+    {std::string(R"({"ping":{"_0":6}} )") + '\0' + ' ', K::dataCorrupted},
+    {std::string(R"({"audio":{"_0":"AACAPw=="}})") + '\0' + "}", K::dataCorrupted},
+    {std::string(R"({"type":{"_0":"a)") + '\0' + R"(b"}})", K::dataCorrupted},
+    {std::string(1, '\0') + R"({"ping":{"_0":6}})", K::dataCorrupted},
     {"{\"type\":{\"_0\":\"\xFF\"}}", K::dataCorrupted},
     {R"({"type":{"_0":"\ud800"}})", K::dataCorrupted},
     {R"({"pointer":{"_0":"click","_1":1e400,"_2":0}})", K::dataCorrupted},
@@ -278,7 +285,27 @@ TEST(MessageCoding, BulkPathAgreesWithTheGeneralPath) {
         {R"({"chunk":{"_0":"ID","_1":"aGVsbG8="},"chunk":{"_0":"ID","_1":"aGk="}})", false},
         {R"({"chunk":{"_0":"ID","_1":"aGVsbG8="},"audio":{"_0":""}})", false},
         {R"({"chunk":{"_0":"ID","_1":"aGVsbG\u0038="}})", false},
-        {R"({"chunk":{"_0":"ID","_1":"aGVsbG8\/"}})", false},
+        // "\/" is how common encoders, a real device's among them, write every "/" of Base64.
+        {R"({"chunk":{"_0":"ID","_1":"aGVsbG8\/"}})", true},
+        {R"({"chunk":{"_0":"ID","_1":"\/\/\/\/"}})", true},
+        {R"({"chunk":{"_0":"ID","_1":"aGk\/Pg=="}})", true},
+        {R"({"chunk":{"_0":"ID","_1":"\/++\/\/w=="}})", true},
+        {R"({"chunk":{"_0":"ID","_1":"\/++//w=="}})", true},
+        {R"({"audio":{"_0":"P\/+\/"}})", true},
+        {R"({"intercomVoice":{"_1":"+\/8=","_0":"ID"}})", true},
+        {R"({"chunk":{"_0":"ID","_1":"\/"}})", false},
+        {R"({"chunk":{"_0":"ID","_1":"\/\/\/"}})", false},
+        {R"({"chunk":{"_0":"ID","_1":"aGk\\/Pg=="}})", false},
+        {R"({"chunk":{"_0":"ID","_1":"aGk\u002fPg=="}})", false},
+        {R"({"chunk":{"_0":"ID","_1":"aGk\/Pg\"}})", false},
+        {R"({"chunk":{"_0":"ID","_1":"aGk\/\"Pg=="}})", false},
+        {R"({"chunk":{"_0":"ID","_1":"aGk\/Pg=\="}})", false},
+        {R"({"chunk":{"_0":"ID","_1":"aGk\/Pg==\n"}})", false},
+        {R"({"chunk":{"_0":"ID","_1":"aGk\"}})", false},
+        {R"({"chunk":{"_0":"ID\/","_1":"aGk\/Pg=="}})", false},
+        {R"({"chunk":{"_\/0":"ID","_1":"aGk\/Pg=="}})", false},
+        {R"({"ch\/unk":{"_0":"ID","_1":"aGk\/Pg=="}})", false},
+        {R"({"audio":{"_0":"P\/+\/"}} \/)", false},
         {R"({"ch\u0075nk":{"_0":"ID","_1":"aGVsbG8="}})", false},
         {R"({"chunk":{"\u005f0":"ID","_1":"aGVsbG8="}})", false},
         {R"({"chunk":{"_0":"ID","_1":"aGVsbG8="}} x)", false},
@@ -302,6 +329,7 @@ TEST(MessageCoding, BulkPathAgreesWithTheGeneralPath) {
         {R"({"intercomVoice":{"_0":"ID"}})", false},
         {"\xEF\xBB\xBF{\"audio\":{\"_0\":\"\"}}", false},
         {std::string(R"({"audio":{"_0":""}})") + '\0', false},
+        {std::string(R"({"audio":{"_0":"P\/+\/"}})") + '\0' + "x", false},
         {R"({"audio":{"_0":"")", false},
         {R"({"audio")", false},
         {"", false},
@@ -339,6 +367,16 @@ TEST(MessageCoding, LargeBulkPayloadsSurviveBothPaths) {
     EXPECT_EQ(json, detail::encodeGeneral(m));
     EXPECT_EQ(detail::decodeBulk(json), m);
     EXPECT_EQ(detail::decodeGeneral(json), m);
+
+    // The same chunk as a device writes it, every "/" escaped.
+    std::string escaped;
+    for (const char c : json) {
+        if (c == '/') escaped.push_back('\\');
+        escaped.push_back(c);
+    }
+    ASSERT_GT(escaped.size(), json.size() + 1000);
+    EXPECT_EQ(detail::decodeBulk(escaped), m);
+    EXPECT_EQ(detail::decodeGeneral(escaped), m);
 }
 
 }  // namespace

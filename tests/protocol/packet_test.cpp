@@ -100,6 +100,31 @@ TEST(Packet, BodyKinds) {
     }
 }
 
+TEST(Packet, MessageBodyEndsWithItsJsonValue) {
+    const std::string ping = R"({"ping":{"_0":6}})";
+    const struct {
+        std::string json;
+        bool accepted;
+    } cases[] = {
+        {ping, true},
+        {ping + " \n\t\r", true},
+        {ping + '\0', false},
+        {ping + '\0' + "garbage", false},
+        {ping + " \0" + R"({"ping":{"_0":7}})", false},
+        {ping + "x", false},
+    };
+    for (const auto& c : cases) {
+        Bytes body{1};
+        body.insert(body.end(), c.json.begin(), c.json.end());
+        SCOPED_TRACE(::testing::PrintToString(c.json));
+        if (c.accepted) {
+            EXPECT_EQ(Packet::fromBody(body), Packet(Message{msg::ping{6}}));
+        } else {
+            EXPECT_THROW(Packet::fromBody(body), CodingError);
+        }
+    }
+}
+
 TEST(Packet, WireFormReadsBack) {
     const Packet packets[] = {Packet(Message{msg::chunk{Uuid::random(), Bytes(70'000, 3)}}),
                               Packet(Frame{Bytes(100'000, 0x48)}),

@@ -1,5 +1,6 @@
 #include "protocol/base64.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tidewell {
@@ -85,6 +86,48 @@ bool base64DecodeInto(std::string_view text, Bytes& out) {
     o[0] = static_cast<std::uint8_t>(v >> 16);
     if (padding < 2) o[1] = static_cast<std::uint8_t>(v >> 8);
     if (padding < 1) o[2] = static_cast<std::uint8_t>(v);
+    return true;
+}
+
+bool base64DecodeEscapedInto(std::string_view text, Bytes& out) {
+    // Without an escape the branch-free loop is quicker; finding that out costs little.
+    if (text.find('\\') == std::string_view::npos) return base64DecodeInto(text, out);
+    const char* in = text.data();
+    const char* const end = in + text.size();
+    out.resize(text.size() / 4 * 3);  // what the text gives when it holds no escape
+    std::uint8_t* o = out.data();
+    // Whole groups while more remains than the last group can take up (four characters, each
+    // written with at most two). Neither a backslash nor "=" is in the alphabet, so a group
+    // holding either leaves the plain branch.
+    while (end - in > 8) {
+        std::uint32_t a = sextet(in[0]), b = sextet(in[1]), c = sextet(in[2]), d = sextet(in[3]);
+        if (((a | b | c | d) & 0xC0) == 0) {
+            in += 4;
+        } else {
+            char group[4];
+            for (char& character : group) {
+                character = *in++;
+                if (character == '\\' && (character = *in++) != '/') return false;
+            }
+            a = sextet(group[0]), b = sextet(group[1]), c = sextet(group[2]), d = sextet(group[3]);
+            if (((a | b | c | d) & 0xC0) != 0) return false;
+        }
+        const std::uint32_t v = (a << 18) | (b << 12) | (c << 6) | d;
+        o[0] = static_cast<std::uint8_t>(v >> 16);
+        o[1] = static_cast<std::uint8_t>(v >> 8);
+        o[2] = static_cast<std::uint8_t>(v);
+        o += 3;
+    }
+    // The rest, at most two groups with the padding, by the plain rule.
+    std::string rest;
+    for (; in != end; ++in) {
+        if (*in == '\\' && (++in == end || *in != '/')) return false;
+        rest.push_back(*in);
+    }
+    Bytes last;
+    if (!base64DecodeInto(rest, last)) return false;
+    o = std::copy(last.begin(), last.end(), o);
+    out.resize(static_cast<std::size_t>(o - out.data()));
     return true;
 }
 

@@ -24,4 +24,8 @@ std::optional<Bytes> base64Decode(std::string_view text);
 // The same rule, decoding into `out` (resized to fit); false leaves `out` unspecified.
 bool base64DecodeInto(std::string_view text, Bytes& out);
 
+// The same again for the text of a JSON string that may write any "/" as "\/", as common
+// encoders do; any other backslash fails.
+bool base64DecodeEscapedInto(std::string_view text, Bytes& out);
+
 }  // namespace tidewell

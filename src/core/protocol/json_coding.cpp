@@ -132,11 +132,16 @@ class TreeBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
 }  // namespace
 
 Json parse(std::string_view text) {
-    Json document;
-    try {
-        TreeBuilder builder(document);
-        if (Json::sax_parse(text.begin(), text.end(), &builder)) return document;
-    } catch (const Json::exception&) {
+    // The parser takes a NUL byte for the end of the text, so a value followed by NUL and
+    // anything at all would pass. No JSON text holds a raw NUL (within strings it must be
+    // escaped), so one anywhere refuses the whole text.
+    if (text.find('\0') == std::string_view::npos) {
+        Json document;
+        try {
+            TreeBuilder builder(document);
+            if (Json::sax_parse(text.begin(), text.end(), &builder)) return document;
+        } catch (const Json::exception&) {
+        }
     }
     fail(CodingError::Kind::dataCorrupted, "The given data was not valid JSON.");
 }

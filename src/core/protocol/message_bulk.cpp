@@ -1,6 +1,7 @@
 // The bulk cases carry hundreds of kilobytes of Base64. A JSON tree would copy and re-scan that
 // string several times, so their plain form is recognised here with a small scanner and the
-// string is decoded straight from the input. Anything unusual is left to the general path.
+// string is decoded straight from the input, "\/" escapes and all. Anything unusual is left to
+// the general path.
 #include <array>
 #include <cstring>
 
@@ -22,7 +23,8 @@ class Scanner {
     }
 
     // The raw characters between two quotes. Escapes are not resolved: every caller accepts
-    // only characters among which a backslash cannot appear, so an escaped text never matches.
+    // only characters among which a backslash cannot appear, or resolves "\/" itself, so an
+    // otherwise escaped text never matches.
     std::optional<std::string_view> string() {
         if (!take('"')) return std::nullopt;
         const void* quote = std::memchr(at_, '"', static_cast<std::size_t>(end_ - at_));
@@ -63,11 +65,12 @@ bool readPayload(Scanner& in, const std::array<Slot, N>& slots, Uuid& id, Bytes&
         seen[slot] = true;
         const auto value = in.string();
         if (!value) return false;
+        // Base64 can hold no escape but "\/", which a real device's encoder writes for "/".
         if (slots[slot] == Slot::uuid) {
             const auto parsed = Uuid::parse(*value);
             if (!parsed) return false;
             id = *parsed;
-        } else if (!base64DecodeInto(*value, bytes)) {
+        } else if (!base64DecodeEscapedInto(*value, bytes)) {
             return false;
         }
     }

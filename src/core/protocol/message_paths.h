@@ -13,8 +13,9 @@ namespace tidewell::detail {
 Message decodeGeneral(std::string_view json);
 std::string encodeGeneral(const Message& message);
 
-// The message when `json` is exactly one bulk case in its plain form (no escapes, no extra
-// keys, no duplicates); empty for anything else, which the general path then decides.
+// The message when `json` is exactly one bulk case in its plain form (no escapes but "\/" in
+// the Base64 text, no extra keys, no duplicates); empty for anything else, which the general
+// path then decides.
 std::optional<Message> decodeBulk(std::string_view json);
 // The text of a bulk case written directly, empty for any other case.
 std::optional<std::string> encodeBulk(const Message& message);

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "secrets/owner_only.h"
+
 namespace tidewell {
 
 namespace {
@@ -61,14 +63,26 @@ std::string FileSecretStore::pathOf(std::string_view service, std::string_view a
     return directory_ + "/" + std::string(service) + "@" + std::string(account);
 }
 
-SecretStatus FileSecretStore::prepareDirectory() const {
-    if (!makeDirectories(directory_)) return statusOfErrno(errno) == SecretStatus::notFound
-                                                 ? SecretStatus::unavailable
-                                                 : statusOfErrno(errno);
+SecretStatus FileSecretStore::refuse(std::string text) {
+    refusal_ = std::move(text);
+    return SecretStatus::denied;
+}
+
+SecretStatus FileSecretStore::checkDirectory() {
     struct stat info{};
-    if (::stat(directory_.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return SecretStatus::unavailable;
-    if (info.st_uid != ::geteuid()) return SecretStatus::denied;
-    if ((info.st_mode & 0777) != 0700 && ::chmod(directory_.c_str(), 0700) != 0) return SecretStatus::denied;
+    if (::stat(directory_.c_str(), &info) != 0) return statusOfErrno(errno);
+    std::string problem = folderRefusal(directory_, info, ::geteuid());
+    return problem.empty() ? SecretStatus::success : refuse(std::move(problem));
+}
+
+SecretStatus FileSecretStore::prepareDirectory() {
+    if (!makeDirectories(directory_))
+        return statusOfErrno(errno) == SecretStatus::notFound ? SecretStatus::unavailable
+                                                              : statusOfErrno(errno);
+    if (const SecretStatus status = checkDirectory(); status != SecretStatus::success)
+        return status == SecretStatus::notFound ? SecretStatus::unavailable : status;
+    // Nobody else may change it; listing it is closed too before an item is written.
+    if (::chmod(directory_.c_str(), 0700) != 0) return SecretStatus::denied;
     return SecretStatus::success;
 }
 
@@ -96,8 +110,19 @@ std::string FileSecretStore::writeTemporary(const Bytes& data, SecretStatus& sta
 SecretStore::Copy FileSecretStore::copy(std::string_view service, std::string_view account) {
     const std::string path = pathOf(service, account);
     if (path.empty()) return {SecretStatus::failed, std::nullopt};
+    if (const SecretStatus folder = checkDirectory(); folder != SecretStatus::success)
+        return {folder, std::nullopt};
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) return {statusOfErrno(errno), std::nullopt};
+    struct stat info{};
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return {SecretStatus::failed, std::nullopt};
+    }
+    if (std::string problem = fileRefusal(path, info, ::geteuid()); !problem.empty()) {
+        ::close(fd);
+        return {refuse(std::move(problem)), std::nullopt};
+    }
     Bytes data;
     std::uint8_t chunk[4096];
     for (;;) {
