@@ -33,13 +33,13 @@ ColumnLayout {
             Layout.fillWidth: true
             color: ink
         }
-        Button {
+        PushButton {
             text: "Play on Mac speakers"
             Accessible.name: text
             enabled: host.directionButtonsEnabled
             onClicked: host.approveIntercom(true)
         }
-        Button {
+        PushButton {
             text: "Send Mac microphone"
             Accessible.name: text
             enabled: host.directionButtonsEnabled
@@ -54,7 +54,7 @@ ColumnLayout {
             Symbol { name: host.intercomLiveIcon; size: 16 }
             Label { text: host.intercomLiveText; color: "#e8590c" }
         }
-        Button {
+        PushButton {
             text: "Stop intercom"
             Accessible.name: text
             onClicked: host.stopIntercom()
@@ -70,7 +70,7 @@ ColumnLayout {
         Layout.fillWidth: true
     }
 
-    Button {
+    PushButton {
         id: disclosure
         objectName: "phoneMicGroup"
         property bool expanded: false
@@ -119,7 +119,7 @@ ColumnLayout {
                 onActivated: (index) => host.chooseInput(index)
             }
         }
-        Button {
+        PushButton {
             text: "Refresh audio devices"
             Accessible.name: text
             onClicked: host.refreshAudioDevices()

@@ -51,6 +51,7 @@ RowLayout {
                     ToolTip.visible: hovered
                     ToolTip.text: "Replay introduction"
                     Accessible.name: "Replay introduction"
+                    Accessible.onPressAction: if (visible) clicked()
                     onClicked: host.replay()
                 }
             }

@@ -81,7 +81,7 @@ Popup {
                 Layout.fillWidth: true
                 Label { objectName: "stepLine"; text: tour.stepLine; color: "#6b7080" }
                 Item { Layout.fillWidth: true }
-                Button {
+                PushButton {
                     flat: true
                     text: tour.dismissLabel
                     palette.buttonText: ember
@@ -240,7 +240,7 @@ Popup {
 
             RowLayout {
                 Layout.fillWidth: true
-                Button {
+                PushButton {
                     visible: tour.showsBack
                     text: "Back"
                     implicitHeight: 36

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 
 // Ends a running or waiting intercom exchange; shows nothing otherwise.
-Button {
+PushButton {
     visible: host.showsIntercomStop
     text: "Stop intercom"
     Accessible.name: text

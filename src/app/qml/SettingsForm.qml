@@ -26,7 +26,7 @@ ScrollView {
                 value: host.loginOn
                 onAsked: (on) => host.setLogin(on)
             }
-            Button {
+            PushButton {
                 visible: host.showsReviewLoginItems
                 text: "Review Login Items"
                 Accessible.name: text
@@ -46,7 +46,7 @@ ScrollView {
                     onActivated: (index) => host.chooseDisplay(index)
                 }
             }
-            Button {
+            PushButton {
                 visible: host.showsDeskPad
                 text: host.deskPadLabel
                 Accessible.name: text
@@ -123,7 +123,7 @@ ScrollView {
                     Symbol { name: "iphone"; size: 16 }
                     Label { text: modelData.name; color: ink }
                     Item { Layout.fillWidth: true }
-                    Button {
+                    PushButton {
                         text: "Revoke"
                         Accessible.name: "Revoke " + modelData.name
                         palette.buttonText: "#c92a2a"

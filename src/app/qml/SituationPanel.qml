@@ -37,7 +37,7 @@ StackLayout {
             color: ink
         }
         RowLayout {
-            Button { text: "Decline"; Accessible.name: text; onClicked: host.decline() }
+            PushButton { text: "Decline"; Accessible.name: text; onClicked: host.decline() }
             ProminentButton { text: "Approve"; onClicked: host.approve() }
         }
     }
@@ -66,7 +66,7 @@ StackLayout {
             font.bold: true
             color: ink
         }
-        Button {
+        PushButton {
             objectName: "copyButton"
             text: host.copyLabel
             Accessible.name: text
@@ -83,7 +83,7 @@ StackLayout {
                 color: ink
             }
             Item { Layout.fillWidth: true }
-            Button { text: "Cancel"; Accessible.name: "Cancel"; onClicked: host.cancelInvite() }
+            PushButton { text: "Cancel"; Accessible.name: "Cancel"; onClicked: host.cancelInvite() }
         }
     }
 
@@ -117,9 +117,9 @@ StackLayout {
         RowLayout {
             visible: host.statusActions === "disconnect"
             IntercomStop {}
-            Button { text: "Disconnect"; Accessible.name: text; onClicked: host.disconnect() }
+            PushButton { text: "Disconnect"; Accessible.name: text; onClicked: host.disconnect() }
         }
-        Button {
+        PushButton {
             visible: host.statusActions === "pairAnother"
             text: "Pair another device"
             Accessible.name: text
