@@ -38,11 +38,11 @@ TEST(IntercomArea, ChosenByTheChannel) {
 TEST(IntercomArea, TextsNameTheConnectedDeviceOrAPairedDevice) {
     EXPECT_EQ(intercomWaitingText(withChannel(std::nullopt, TalkDirection::waiting)),
               "paired device requested intercom. Remote control is paused. Choose one direction and "
-              "verify on this Mac. The request expires after two minutes.");
+              "verify on this computer. The request expires after two minutes.");
     EXPECT_EQ(intercomWaitingText(withChannel("Ana’s iPhone", TalkDirection::waiting)).rfind("Ana’s iPhone requested intercom.", 0), 0u);
 
     const LiveLabel fromMac = intercomLiveLabel(withChannel("Pad", TalkDirection::fromMac));
-    EXPECT_EQ(fromMac.text, "Mac microphone live to Pad");
+    EXPECT_EQ(fromMac.text, "Computer microphone live to Pad");
     EXPECT_EQ(fromMac.icon, "mic-fill");
     const LiveLabel toMac = intercomLiveLabel(withChannel(std::nullopt, TalkDirection::toMac));
     EXPECT_EQ(toMac.text, "Listening to paired device");

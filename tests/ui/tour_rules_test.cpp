@@ -212,8 +212,8 @@ TEST(GrantRows, HintPrecedence) {
     SharingState screenGranted;
     screenGranted.screenAccess = true;
     const std::string_view switchHint =
-        "Turn on Keyboard and pointer above to control this Mac. It starts off each time you reopen the host.";
-    const std::string_view fallback = "If macOS asks you to quit and reopen, do that before pairing.";
+        "Turn on Keyboard and pointer above to control this computer. It starts off each time you reopen the host.";
+    const std::string_view fallback = "If the system asks you to quit and reopen, do that before pairing.";
     struct Case {
         const char* name;
         std::optional<HostGrant> requested;

@@ -50,16 +50,15 @@ void paintControlStrip(QPainter& p, const QRectF& screen) {
 
 void paintDesktop(QPainter& p, const QRectF& screen) {
     paintScenery(p, screen);
-    const QRectF bar(screen.left(), screen.top(), screen.width(), 14);
-    p.fillRect(bar, QColor::fromRgbF(1, 1, 1, 0.55f));
-    paintSymbol(p, "wifi", QRectF(bar.right() - 44, bar.top() + 2, 14, 10));
-    paintSymbol(p, "battery-full", QRectF(bar.right() - 26, bar.top() + 2, 20, 10));
-    paintSymbol(p, "folder-fill", QRectF(screen.left() + 16, screen.top() + 26, 30, 24));
-    const QRectF dock(screen.center().x() - 54, screen.bottom() - 30, 108, 24);
-    roundedFill(p, dock, 8, QColor::fromRgbF(1, 1, 1, 0.6f));
+    const ui::DesktopLayout d = ui::desktopLayout({screen.x(), screen.y(), screen.width(), screen.height()});
+    p.fillRect(rectOf(d.bar), QColor::fromRgbF(1, 1, 1, 0.55f));
+    paintSymbol(p, "wifi", rectOf(d.wifi));
+    paintSymbol(p, "battery-full", rectOf(d.battery));
+    paintSymbol(p, "folder-fill", rectOf(d.folder));
+    roundedFill(p, rectOf(d.dock), d.dock.height / 3, QColor::fromRgbF(1, 1, 1, 0.6f));
     const char* apps[] = {"compass-fill", "message-fill", "photo-fill"};
-    for (int i = 0; i < 3; ++i) paintSymbol(p, apps[i], QRectF(dock.left() + 10 + i * 32, dock.top() + 3, 24, 18));
-    paintSymbol(p, "cursor-arrow", QRectF(screen.center().x() + 30, screen.center().y() - 12, 16, 20));
+    for (std::size_t i = 0; i < d.apps.size(); ++i) paintSymbol(p, apps[i], rectOf(d.apps[i]));
+    paintSymbol(p, "cursor-arrow", rectOf(d.pointer));
 }
 
 void paintSettingsPanel(QPainter& p, const QRectF& screen) {
@@ -140,8 +139,9 @@ void paintTourPhoneFace(QPainter& p, ui::TourStep step) {
         p.drawEllipse(QPointF(screen.center().x() + 8, screen.center().y() - 4), 9, 9);
     } else {
         p.fillRect(screen, colour(ui::ink));
-        paintSymbol(p, "qrcode", QRectF(screen.center().x() - 22, screen.top() + 22, 44, 44));
-        paintSymbol(p, "viewfinder", QRectF(screen.center().x() - 30, screen.top() + 14, 60, 60));
+        // Light on the phone's dark screen: the symbols themselves are drawn in ink.
+        paintSymbol(p, "qrcode", QRectF(screen.center().x() - 22, screen.top() + 22, 44, 44), white);
+        paintSymbol(p, "viewfinder", QRectF(screen.center().x() - 30, screen.top() + 14, 60, 60), colour(ui::ember));
         QFont font = p.font();
         font.setPixelSize(12);
         font.setBold(true);

@@ -2,14 +2,14 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// Mac audio, the intercom and the virtual input that carries the device's microphone.
+// Computer audio, the intercom and the virtual input that carries the device's microphone.
 ColumnLayout {
     id: audio
     objectName: "audioControls"
     spacing: 8
 
     Toggle {
-        text: "Share Mac audio"
+        text: "Share computer audio"
         value: host.audioAllowed
         onAsked: (on) => host.audioAllowed = on
     }
@@ -34,13 +34,13 @@ ColumnLayout {
             color: ink
         }
         PushButton {
-            text: "Play on Mac speakers"
+            text: "Play on computer speakers"
             Accessible.name: text
             enabled: host.directionButtonsEnabled
             onClicked: host.approveIntercom(true)
         }
         PushButton {
-            text: "Send Mac microphone"
+            text: "Send computer microphone"
             Accessible.name: text
             enabled: host.directionButtonsEnabled
             onClicked: host.approveIntercom(false)
@@ -75,8 +75,8 @@ ColumnLayout {
         objectName: "phoneMicGroup"
         property bool expanded: false
         flat: true
-        text: (expanded ? "▾ " : "▸ ") + "Use a phone mic in other Mac apps"
-        Accessible.name: "Use a phone mic in other Mac apps"
+        text: (expanded ? "▾ " : "▸ ") + "Use a phone mic in other computer apps"
+        Accessible.name: "Use a phone mic in other computer apps"
         onClicked: expanded = !expanded
     }
     ColumnLayout {
@@ -85,7 +85,7 @@ ColumnLayout {
         Layout.leftMargin: 12
         spacing: 6
         Label {
-            text: "Nearby iPhone? Lock it and choose its microphone in your Mac app or System Settings → Sound → Input."
+            text: "Nearby iPhone? Lock it and choose its microphone in your computer app or Settings → Sound → Input."
             wrapMode: Text.Wrap
             Layout.fillWidth: true
             color: ink
@@ -97,6 +97,7 @@ ColumnLayout {
             Accessible.role: Accessible.Link
             Accessible.name: "Apple Continuity requirements"
             onLinkActivated: (link) => Qt.openUrlExternally(link)
+            Accessible.onPressAction: Qt.openUrlExternally("https://support.apple.com/HT204689")
         }
         Label {
             text: "For remote input, select an installed BlackHole device here and in the destination app. Then start forwarding in Voice."

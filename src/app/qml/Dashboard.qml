@@ -67,10 +67,10 @@ RowLayout {
                 TextField {
                     objectName: "routeField"
                     Layout.fillWidth: true
-                    placeholderText: "Mac hostname or VPN address"
+                    placeholderText: "Computer hostname or VPN address"
                     text: host.route
                     enabled: host.routeEnabled
-                    Accessible.name: "Mac hostname or VPN address"
+                    Accessible.name: "Computer hostname or VPN address"
                     onTextEdited: host.route = text
                 }
                 Label {

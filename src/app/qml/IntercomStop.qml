@@ -6,6 +6,6 @@ PushButton {
     visible: host.showsIntercomStop
     text: "Stop intercom"
     Accessible.name: text
-    palette.buttonText: "#c92a2a"
+    palette.buttonText: systemRed
     onClicked: host.stopIntercom()
 }

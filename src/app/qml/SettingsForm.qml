@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// The right column: "This Mac", "Remote access", "Paired devices", then the red message.
+// The right column: "This computer", "Remote access", "Paired devices", then the red message.
 ScrollView {
     id: form
     objectName: "settingsForm"
@@ -17,7 +17,7 @@ ScrollView {
         Item { Layout.preferredHeight: 6 }
 
         Section {
-            title: "This Mac"
+            title: "This computer"
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             Toggle {
@@ -58,7 +58,7 @@ ScrollView {
                 onAsked: (on) => host.sharingAll = on
             }
             Toggle {
-                text: "Keep Mac awake while sharing"
+                text: "Keep computer awake while sharing"
                 value: host.awake
                 onAsked: (on) => host.awake = on
             }
@@ -126,7 +126,7 @@ ScrollView {
                     PushButton {
                         text: "Revoke"
                         Accessible.name: "Revoke " + modelData.name
-                        palette.buttonText: "#c92a2a"
+                        palette.buttonText: systemRed
                         onClicked: host.revoke(modelData.id)
                     }
                 }
@@ -137,7 +137,7 @@ ScrollView {
             objectName: "messageLine"
             visible: host.message.length > 0
             text: host.message
-            color: "#d6336c"
+            color: systemRed
             wrapMode: Text.Wrap
             Layout.fillWidth: true
             Layout.leftMargin: 20

@@ -3,14 +3,17 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tidewell.Art
 
-// Exactly one of: the pairing request, the invitation with its code, the plain status.
-StackLayout {
+// Exactly one of: the pairing request, the invitation with its code, the plain status. Only the
+// shown panel takes room, so the column's flexible spaces centre it.
+ColumnLayout {
     id: panel
     objectName: "situationPanel"
-    currentIndex: host.situation === "request" ? 0 : (host.situation === "invitation" ? 1 : 2)
+    spacing: 0
 
     ColumnLayout {
         objectName: "requestPanel"
+        visible: host.situation === "request"
+        Layout.fillWidth: true
         spacing: 10
         Symbol { name: "iphone-gen3"; size: 40 }
         Label {
@@ -37,13 +40,16 @@ StackLayout {
             color: ink
         }
         RowLayout {
-            PushButton { text: "Decline"; Accessible.name: text; onClicked: host.decline() }
-            ProminentButton { text: "Approve"; onClicked: host.approve() }
+            // Side by side, of one height.
+            PushButton { text: "Decline"; Layout.preferredHeight: 36; onClicked: host.decline() }
+            ProminentButton { text: "Approve"; Layout.preferredHeight: 36; onClicked: host.approve() }
         }
     }
 
     ColumnLayout {
         objectName: "invitationPanel"
+        visible: host.situation === "invitation"
+        Layout.fillWidth: true
         spacing: 10
         Rectangle {
             Layout.preferredWidth: 212 + 24
@@ -71,24 +77,28 @@ StackLayout {
             text: host.copyLabel
             Accessible.name: text
             ToolTip.visible: hovered
-            ToolTip.text: "Keep this code private. Cleared from this Mac’s clipboard when pairing ends if unchanged."
+            ToolTip.text: "Keep this code private. Cleared from this computer’s clipboard when pairing ends if unchanged."
             onClicked: host.copyPairingCode()
         }
         RowLayout {
             Layout.fillWidth: true
+            // Only the digits are tabular, so the line keeps its width as it counts down.
             Label {
                 objectName: "expires"
-                text: host.expiresText
-                font.family: "monospace"
+                text: host.expiresText.replace(/([0-9]+)/, "<font face=\"monospace\">$1</font>")
+                textFormat: Text.StyledText
+                Accessible.name: host.expiresText
                 color: ink
             }
             Item { Layout.fillWidth: true }
-            PushButton { text: "Cancel"; Accessible.name: "Cancel"; onClicked: host.cancelInvite() }
+            PushButton { text: "Cancel"; onClicked: host.cancelInvite() }
         }
     }
 
     ColumnLayout {
         objectName: "statusPanel"
+        visible: host.situation === "status"
+        Layout.fillWidth: true
         spacing: 8
         Item {
             Layout.preferredWidth: 244
@@ -117,7 +127,7 @@ StackLayout {
         RowLayout {
             visible: host.statusActions === "disconnect"
             IntercomStop {}
-            PushButton { text: "Disconnect"; Accessible.name: text; onClicked: host.disconnect() }
+            PushButton { text: "Disconnect"; onClicked: host.disconnect() }
         }
         PushButton {
             visible: host.statusActions === "pairAnother"

@@ -14,7 +14,7 @@ IntercomArea intercomArea(const SharingState& state) {
 
 std::string intercomWaitingText(const SharingState& state) {
     return talkingDeviceName(state) +
-           " requested intercom. Remote control is paused. Choose one direction and verify on this Mac. "
+           " requested intercom. Remote control is paused. Choose one direction and verify on this computer. "
            "The request expires after two minutes.";
 }
 
@@ -22,7 +22,7 @@ bool directionButtonsEnabled(const SharingState& state) { return !state.authoriz
 
 LiveLabel intercomLiveLabel(const SharingState& state) {
     if (state.talk.direction == TalkDirection::fromMac)
-        return {"Mac microphone live to " + talkingDeviceName(state), "mic-fill"};
+        return {"Computer microphone live to " + talkingDeviceName(state), "mic-fill"};
     return {"Listening to " + talkingDeviceName(state), "speaker-wave"};
 }
 
