@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app_harness.h"
+#include "layout_checks.h"
 #include "device/device_link.h"
 
 namespace tidewell::app::testing {
@@ -325,6 +326,15 @@ TEST_F(Dashboard, AnApprovedDeviceThatConnectsIsShownByName) {
     ASSERT_TRUE(connected);
     capture("dashboard-connected");
     expectTexts({"Ana’s iPhone", "Connected to this computer.", "Disconnect", "Revoke", "Stop sharing"});
+    expectNotShown({"Stop intercom"});
+
+    // The device asks for intercom: "Stop intercom" joins "Disconnect" in the row, beside it.
+    session->send(Packet(Message(msg::intercom{Uuid::random()})));
+    ASSERT_TRUE(eventually([&] { return sharing_->intercomChannel().id.has_value(); }));
+    settle();
+    capture("dashboard-connected-intercom-waiting");
+    expectTexts({"Stop intercom", "Disconnect"});
+    EXPECT_TRUE(overlaps(window()).isEmpty()) << overlaps(window()).join("\n").toStdString();
     expectNotShown({"No saved devices", "Pair another device"});
     EXPECT_EQ(menuTexts(*shell_).first(), "Ana’s iPhone");
     // The route stays but cannot be edited while a device is connected.
@@ -338,6 +348,21 @@ TEST_F(Dashboard, AnApprovedDeviceThatConnectsIsShownByName) {
     ASSERT_TRUE(eventually([&] { return menuTexts(*shell_).first() == "Ready to connect"; }));
     EXPECT_FALSE(sharing_->active().has_value());
     expectTexts({"Ready to connect"});
+}
+
+// Without a sound server the audio panel says why, under its idle caption and not over it.
+TEST_F(Dashboard, WithoutASoundServerTheReasonIsShownBesideTheIntercomCaption) {
+    const QByteArray before = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/tidewell-no-sound");
+    launch();
+    if (before.isEmpty()) qunsetenv("PULSE_SERVER");
+    else qputenv("PULSE_SERVER", before);
+    shell_->tour().dismiss();
+    settle();
+    ASSERT_FALSE(shell_->model().intercomIssue().isEmpty());
+    expectTexts({shell_->model().intercomIdleCaption(), shell_->model().intercomIssue()});
+    capture("dashboard-no-sound-server");
+    EXPECT_TRUE(overlaps(window()).isEmpty()) << overlaps(window()).join("\n").toStdString();
 }
 
 TEST_F(Dashboard, ALoginItemThatCannotBeWrittenShowsTheErrorInRedAndStaysOff) {

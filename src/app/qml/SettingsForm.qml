@@ -72,13 +72,11 @@ ScrollView {
                 model: host.inputRow
                 onPressed: host.pressPermission(1)
             }
-            Label {
+            WrappedText {
                 visible: host.showsScreenCaption
                 text: "After granting screen access, quit and reopen Tidewell. The pad can work without video."
                 font.pixelSize: 11
                 color: "#6b7080"
-                wrapMode: Text.Wrap
-                Layout.fillWidth: true
             }
         }
 
@@ -133,13 +131,11 @@ ScrollView {
             }
         }
 
-        Label {
+        WrappedText {
             objectName: "messageLine"
             visible: host.message.length > 0
             text: host.message
             color: systemRed
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
             Layout.leftMargin: 20
             Layout.rightMargin: 20
         }

@@ -16,13 +16,11 @@ ColumnLayout {
         Layout.fillWidth: true
         spacing: 10
         Symbol { name: "iphone-gen3"; size: 40 }
-        Label {
+        WrappedText {
             text: host.requestTitle
             font.pixelSize: 18
             font.bold: true
             color: ink
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
         }
         Label {
             objectName: "confirmationCode"
@@ -33,10 +31,8 @@ ColumnLayout {
             font.letterSpacing: 4
             color: ink
         }
-        Label {
+        WrappedText {
             text: "Check that the numbers match on both devices. An approved device can reconnect whenever sharing is on."
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
             color: ink
         }
         RowLayout {
@@ -110,19 +106,15 @@ ColumnLayout {
                 Accessible.ignored: true
             }
         }
-        Label {
+        WrappedText {
             text: host.statusHeadline
             font.pixelSize: 24
             font.bold: true
             color: ink
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
         }
-        Label {
+        WrappedText {
             text: host.statusDetail
             color: "#6b7080"
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
         }
         RowLayout {
             visible: host.statusActions === "disconnect"
