@@ -86,6 +86,25 @@ TEST_F(Layout, NothingIsDrawnOverAnythingElseInAnySituation) {
     }
 }
 
+// An intercom request that arrives while another panel is shown (a second device asking to
+// pair) is in the status panel's row when that panel returns.
+TEST_F(Layout, TheIntercomStopJoinsARowThatWasHidden) {
+    situations[5].set(port_.now);
+    port_.now.state.talk = {};
+    open();
+    show([](HostSnapshot& s) {
+        s.state.request = "Ben’s iPad";
+        s.confirmationCode = "111111";
+    });
+    show([](HostSnapshot& s) { s.state.talk = {Uuid::random(), TalkDirection::waiting}; });
+    show([](HostSnapshot& s) { s.state.request.reset(); });
+    QQuickItem* stop = shown("Stop intercom");
+    QQuickItem* disconnect = shown("Disconnect");
+    ASSERT_TRUE(stop && disconnect);
+    EXPECT_TRUE(overlaps(*window()).isEmpty()) << overlaps(*window()).join("\n").toStdString();
+    EXPECT_LE(drawn(stop).right(), drawn(disconnect).left());
+}
+
 // The situation panel sits halfway between the header and what follows it.
 TEST_F(Layout, TheSituationIsCentredInItsColumn) {
     for (const Situation& situation : situations) {
