@@ -182,6 +182,8 @@ TEST_F(Dashboard, StatusPanelWhileOff) {
                  "Receive files in Downloads/Tidewell", "Share computer audio",
                  "To talk in either direction, open Voice on your paired device and request intercom. No audio driver needed.",
                  "Paired devices", "No saved devices"});
+    // X11 cannot add a display: no button sends anyone to a program for another system.
+    expectNotShown({"Get DeskPad for an extra display ↗", "Open DeskPad for an extra display"});
     // Accessibility is not granted: "Keyboard and pointer" cannot be switched on.
     auto* toggle = findItem(window(), "keyboardToggle");
     ASSERT_NE(toggle, nullptr);

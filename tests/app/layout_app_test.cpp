@@ -161,5 +161,56 @@ TEST_F(Layout, OnlyTheCountdownsDigitsAreMonospaced) {
         << "the whole line is monospaced";
 }
 
+// The colour a text is drawn in: of the pixels in its box, the one farthest from the background
+// (taken at the box's corner). Anti-aliased edges lie between the two; the strokes' middles
+// are the text's own colour.
+QColor inkOf(const QImage& image, QQuickItem* item) {
+    const QRect box = drawn(item).toAlignedRect().intersected(image.rect());
+    const QColor background = image.pixelColor(box.topLeft());
+    QColor ink = background;
+    int farthest = -1;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int distance = std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                                 std::abs(c.blue() - background.blue());
+            if (distance > farthest) {
+                farthest = distance;
+                ink = c;
+            }
+        }
+    return ink;
+}
+
+bool red(const QColor& c) { return c.red() > 160 && c.green() < 90 && c.blue() < 90; }
+bool dark(const QColor& c) { return c.red() + c.green() + c.blue() < 200 && std::abs(c.red() - c.blue()) < 50; }
+
+// Errors are red, not pink; the walkthrough's Skip and "Set up later" are ink, not the accent.
+TEST_F(Layout, TextsAreDrawnInTheirColours) {
+    show([](HostSnapshot& s) { s.state.message = "Couldn’t save paired devices to Keychain."; });
+    scrollFormToEnd();
+    QImage image = capture("colour-message");
+    QQuickItem* message = item("messageLine");
+    ASSERT_TRUE(message && message->isVisible());
+    EXPECT_TRUE(red(inkOf(image, message))) << inkOf(image, message).name().toStdString();
+
+    for (int page : {1, 2}) {
+        shell_->tour().show(page);
+        for (int i = 0; i < 10; ++i) QTest::qWait(20);
+        image = capture(QString("colour-walkthrough-%1").arg(page));
+        QQuickItem* dismiss = shown(page == 1 ? "Skip" : "Set up later");
+        ASSERT_NE(dismiss, nullptr);
+        EXPECT_TRUE(dark(inkOf(image, dismiss))) << page << ": " << inkOf(image, dismiss).name().toStdString();
+    }
+
+    // The pairing page's issue line, with nothing ready.
+    shell_->tour().show(3);
+    for (int i = 0; i < 10; ++i) QTest::qWait(20);
+    image = capture("colour-walkthrough-3");
+    QQuickItem* issue = item("issueLine");
+    ASSERT_TRUE(issue && issue->isVisible());
+    EXPECT_TRUE(red(inkOf(image, issue))) << inkOf(image, issue).name().toStdString();
+}
+
 }  // namespace
 }  // namespace tidewell::app::testing

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "states.h"
+#include "intercom/intercom.h"
 #include "ui/audio_panel.h"
 
 namespace tidewell::ui {
@@ -71,6 +72,29 @@ TEST(VirtualInput, RefreshFallsBackToOffWhenTheChosenDeviceIsGone) {
     EXPECT_EQ(micDeviceAfterRefresh(7, after), std::nullopt);
     EXPECT_EQ(micDeviceAfterRefresh(42, after), 0u);
     EXPECT_EQ(micDeviceAfterRefresh(7, {}), 0u);
+}
+
+}  // namespace
+}  // namespace tidewell::ui
+
+namespace tidewell::ui {
+namespace {
+
+// The intercom's stop reasons go to the device in its words; the panel shows them in the host's.
+TEST(AudioPanel, StopReasonsAreShownInTheHostsWords) {
+    const struct {
+        const char* sent;
+        const char* shown;
+    } cases[] = {
+        {intercom_text::microphoneDenied, "Allow Microphone for Tidewell Host in Privacy & Security on this computer."},
+        {intercom_text::noUsableOutput, "Choose speakers or headphones as this computer’s output and try again."},
+        {intercom_text::outputChanged, "Computer audio output changed. Start intercom again."},
+        {intercom_text::inputChanged, "Computer input changed. Start intercom again."},
+        {intercom_text::timedOut, intercom_text::timedOut},
+        {intercom_text::couldNotStart, intercom_text::couldNotStart},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shownIssue(c.sent), c.shown) << c.sent;
 }
 
 }  // namespace

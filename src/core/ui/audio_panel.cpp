@@ -28,6 +28,19 @@ LiveLabel intercomLiveLabel(const SharingState& state) {
 
 bool showsIntercomIssue(const SharingState& state) { return !state.issue.empty(); }
 
+std::string shownIssue(const std::string& issue) {
+    static const std::map<std::string_view, std::string_view> hostWords{
+        {"Allow Microphone for Tidewell Host in Privacy & Security on the Mac.",
+         "Allow Microphone for Tidewell Host in Privacy & Security on this computer."},
+        {"Choose speakers or headphones as the Mac output and try again.",
+         "Choose speakers or headphones as this computer’s output and try again."},
+        {"Mac audio output changed. Start intercom again.", "Computer audio output changed. Start intercom again."},
+        {"Mac input changed. Start intercom again.", "Computer input changed. Start intercom again."},
+    };
+    const auto found = hostWords.find(issue);
+    return found == hostWords.end() ? issue : std::string(found->second);
+}
+
 std::vector<InputChoice> virtualInputChoices(const LoopbackDevices& devices) {
     std::vector<InputChoice> choices{{"Off", 0}};
     for (const auto& [id, name] : devices) choices.push_back({name, id});
