@@ -37,6 +37,9 @@ QRectF paintPhone(QPainter& p, const QRectF& body) {
     return screen;
 }
 
+// Height the control strip takes at the bottom of a phone's screen.
+constexpr double controlStripHeight = 22;
+
 void paintControlStrip(QPainter& p, const QRectF& screen) {
     const QRectF strip(screen.left() + 5, screen.bottom() - 22, screen.width() - 10, 16);
     roundedFill(p, strip, 8, QColor::fromRgbF(1, 1, 1, 0.85f));
@@ -48,9 +51,11 @@ void paintControlStrip(QPainter& p, const QRectF& screen) {
 
 // --- the walkthrough's screens ---
 
-void paintDesktop(QPainter& p, const QRectF& screen) {
+// The landscape over the whole screen, and the desktop's pieces within `area` of it (the part
+// the phone's control strip leaves free).
+void paintDesktop(QPainter& p, const QRectF& screen, const QRectF& area) {
     paintScenery(p, screen);
-    const ui::DesktopLayout d = ui::desktopLayout({screen.x(), screen.y(), screen.width(), screen.height()});
+    const ui::DesktopLayout d = ui::desktopLayout({area.x(), area.y(), area.width(), area.height()});
     p.fillRect(rectOf(d.bar), QColor::fromRgbF(1, 1, 1, 0.55f));
     paintSymbol(p, "wifi", rectOf(d.wifi));
     paintSymbol(p, "battery-full", rectOf(d.battery));
@@ -118,7 +123,7 @@ void paintDisplay(QPainter& p, ui::TourStep step, QPointF centre) {
     clip.addRoundedRect(screen, 7, 7);
     p.setClipPath(clip);
     switch (step) {
-    case ui::TourStep::welcome: paintDesktop(p, screen); break;
+    case ui::TourStep::welcome: paintDesktop(p, screen, screen); break;
     case ui::TourStep::host: paintSettingsPanel(p, screen); break;
     case ui::TourStep::pairing: paintInvitation(p, screen); break;
     }
@@ -131,7 +136,7 @@ constexpr QRectF tourPhoneBody(-39, -77, 78, 154);
 void paintTourPhoneFace(QPainter& p, ui::TourStep step) {
     const QRectF screen = paintPhone(p, tourPhoneBody);
     if (step == ui::TourStep::welcome) {
-        paintDesktop(p, screen);
+        paintDesktop(p, screen, screen.adjusted(0, 0, 0, -controlStripHeight));
         paintControlStrip(p, screen);
         // a touch ripple
         p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.9f), 2));
