@@ -147,8 +147,8 @@ TEST(PairingPage, IssueLineInPrecedence) {
              s.routeValid = false;
              s.message = "boom";
          }), "Enter a valid hostname or IP address."},
-        {"message", with([](SharingState& s) { s.message = "Couldn’t load the Mac identity."; }),
-         "Couldn’t load the Mac identity."},
+        {"message", with([](SharingState& s) { s.message = "Couldn’t load this computer’s identity."; }),
+         "Couldn’t load this computer’s identity."},
         {"paired devices make any route valid", with([](SharingState& s) {
              s.routeValid = false;
              s.peers = 1;
@@ -259,7 +259,7 @@ public:
     void start() override {
         calls.push_back("start");
         if (startSucceeds) now.sharing = true;
-        else now.message = "Couldn’t load the Mac identity. Check Keychain access and retry.";
+        else now.message = "Couldn’t load this computer’s identity. Check Keychain access and retry.";
     }
 };
 
