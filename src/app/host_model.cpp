@@ -101,7 +101,7 @@ QString HostModel::intercomWaitingText() const { return qtext(ui::intercomWaitin
 bool HostModel::directionButtonsEnabled() const { return ui::directionButtonsEnabled(now_.state); }
 QString HostModel::intercomLiveText() const { return qtext(ui::intercomLiveLabel(now_.state).text); }
 QString HostModel::intercomLiveIcon() const { return qtext(ui::intercomLiveLabel(now_.state).icon); }
-QString HostModel::intercomIssue() const { return qtext(now_.state.issue); }
+QString HostModel::intercomIssue() const { return qtext(ui::shownIssue(now_.state.issue)); }
 
 QVariantList HostModel::inputChoices() const {
     QVariantList list;

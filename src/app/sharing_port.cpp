@@ -38,6 +38,7 @@ HostSnapshot SharingPort::snapshot() const {
     state.routeValid = Endpoint::validHost(trimmed(s.route()));
     state.screens = s.screens().size();
     state.talk = s.intercomChannel();
+    state.extraDisplayOffered = desktop_.offersExtraDisplay();
     if (intercom_) {
         state.authorizing = intercom_->authorizing();
         state.issue = intercom_->issue();

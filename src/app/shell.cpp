@@ -66,6 +66,8 @@ Shell::Shell(HostPort& host, QSettings& settings, bool reduceMotion, QString pro
     context->setContextProperty("ember", colour(ui::ember));
     context->setContextProperty("ink", colour(ui::ink));
     context->setContextProperty("paper", colour(ui::paper));
+    // Errors and destructive buttons: the system's red, not a pink.
+    context->setContextProperty("systemRed", QColor(0xd7, 0x26, 0x1e));
 }
 
 Shell::~Shell() = default;

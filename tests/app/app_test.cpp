@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "app_harness.h"
+#include "layout_checks.h"
 #include "device/device_link.h"
 
 namespace tidewell::app::testing {
@@ -29,8 +30,8 @@ TEST_F(AppStart, FirstLaunchShowsTheWindowAndOpensTheWalkthroughAtWelcome) {
     EXPECT_EQ(shell_->tour().page(), 1);
     capture("walkthrough-welcome");
     expectTexts({"Step 1 of 3", "Skip", "Meet Tidewell",
-                 "Use your iPhone or iPad to see and control this Mac on the same Wi-Fi.",
-                 "First, choose what to share. Then scan a code and confirm the connection on this Mac.",
+                 "Use your iPhone or iPad to see and control this computer on the same Wi-Fi.",
+                 "First, choose what to share. Then scan a code and confirm the connection on this computer.",
                  "Sharing stays off until you start it.", "Set up permissions"});
     // The summary and the back button are not on the first page.
     expectNotShown({"Set up at least one permission", "Back"});
@@ -50,8 +51,8 @@ TEST_F(AppStart, WalkthroughPagesShowTheirTextsAndRules) {
     tour.show(3);
     settle();
     capture("walkthrough-pairing-not-ready");
-    expectTexts({"Step 3 of 3", "Set up later", "Ready to pair?", "Mac hostname or VPN address",
-                 "Keep this name on Wi-Fi. On a private VPN, enter this Mac’s VPN address.",
+    expectTexts({"Step 3 of 3", "Set up later", "Ready to pair?", "Computer hostname or VPN address",
+                 "Keep this name on Wi-Fi. On a private VPN, enter this computer’s VPN address.",
                  "1. Join the same Wi-Fi or private VPN. On your iPhone or iPad, tap Pair a Mac and follow the network check.",
                  "2. Click Start sharing below. Allow local network access if asked. Scan the code within two minutes.",
                  "3. Approve a new device only if all six digits match on both screens.",
@@ -65,11 +66,11 @@ TEST_F(AppStart, WalkthroughPagesShowTheirTextsAndRules) {
     ASSERT_EQ(tour.page(), 2);
     capture("walkthrough-permissions");
     expectTexts({"Step 2 of 3", "Set up later", "Set up permissions", "Screen Recording", "Accessibility",
-                 "Grant access", "See this Mac’s display on your device.",
-                 "Let this Mac accept clicks and typing.", "Keyboard and pointer",
+                 "Grant access", "See this computer’s display on your device.",
+                 "Let this computer accept clicks and typing.", "Keyboard and pointer",
                  "Set up at least one permission",
                  "Allow just what you need. Change access later on the dashboard.",
-                 "If macOS asks you to quit and reopen, do that before pairing.", "Back", "Review pairing"});
+                 "If the system asks you to quit and reopen, do that before pairing.", "Back", "Review pairing"});
     EXPECT_FALSE(primary->isEnabled());
 
     // Asking for screen access looks again; the private X server's screen can be read, so the
@@ -89,7 +90,7 @@ TEST_F(AppStart, WalkthroughPagesShowTheirTextsAndRules) {
         expectTexts({"Open Settings",
                      "If Tidewell Host is missing, click + in Accessibility and select it from Applications."});
     } else {
-        expectTexts({"Turn on Keyboard and pointer above to control this Mac. It starts off each time you reopen the host."});
+        expectTexts({"Turn on Keyboard and pointer above to control this computer. It starts off each time you reopen the host."});
     }
 
     // With the display found and a valid route, the pairing page has nothing to object to.
@@ -173,14 +174,16 @@ TEST_F(Dashboard, StatusPanelWhileOff) {
     capture("dashboard-status-off");
     expectTexts({"Tidewell", "Sharing is off",
                  "Review permissions before pairing. Choose desktop access, the trackpad or both.",
-                 "Mac hostname or VPN address", "Address for new pairings", "Review permissions",
-                 "This Mac", "Open Tidewell at login", "Display", "Allow switching to other displays",
-                 "Keep Mac awake while sharing", "Screen Recording", "Accessibility", "Set up",
+                 "Computer hostname or VPN address", "Address for new pairings", "Review permissions",
+                 "This computer", "Open Tidewell at login", "Display", "Allow switching to other displays",
+                 "Keep computer awake while sharing", "Screen Recording", "Accessibility", "Set up",
                  "After granting screen access, quit and reopen Tidewell. The pad can work without video.",
                  "Remote access", "Keyboard and pointer", "Share clipboard text on request",
-                 "Receive files in Downloads/Tidewell", "Share Mac audio",
+                 "Receive files in Downloads/Tidewell", "Share computer audio",
                  "To talk in either direction, open Voice on your paired device and request intercom. No audio driver needed.",
                  "Paired devices", "No saved devices"});
+    // X11 cannot add a display: no button sends anyone to a program for another system.
+    expectNotShown({"Get DeskPad for an extra display ↗", "Open DeskPad for an extra display"});
     // Accessibility is not granted: "Keyboard and pointer" cannot be switched on.
     auto* toggle = findItem(window(), "keyboardToggle");
     ASSERT_NE(toggle, nullptr);
@@ -193,7 +196,7 @@ TEST_F(Dashboard, StatusPanelWhileOff) {
     expectNotShown({"Refresh audio devices"});
     group->setProperty("expanded", true);
     settle();
-    expectTexts({"Nearby iPhone? Lock it and choose its microphone in your Mac app or System Settings → Sound → Input.",
+    expectTexts({"Nearby iPhone? Lock it and choose its microphone in your computer app or Settings → Sound → Input.",
                  "For remote input, select an installed BlackHole device here and in the destination app. Then start forwarding in Voice.",
                  "Virtual input", "Off", "Refresh audio devices"});
     auto* picker = findItem(window(), "virtualInput");
@@ -213,7 +216,11 @@ TEST_F(Dashboard, StartingSharingShowsTheInvitationAndClosesTheWalkthrough) {
     EXPECT_FALSE(shell_->tour().isOpen());
     EXPECT_TRUE(settings_->value("hasSeenHostPermissionSetup").toBool());
     capture("dashboard-invitation");
-    expectTexts({"Scan with Tidewell", "Copy pairing code", "Expires in 120s", "Cancel", "Stop sharing"});
+    expectTexts({"Scan with Tidewell", "Copy pairing code", "Cancel", "Stop sharing"});
+    // The countdown as a screen reader reads it (on screen only its digits are monospaced).
+    QAccessibleInterface* countdown = QAccessible::queryAccessibleInterface(findItem(window(), "expires"));
+    ASSERT_NE(countdown, nullptr);
+    EXPECT_EQ(countdown->text(QAccessible::Name), "Expires in 120s");
     // While an invitation is shown the route block and the replay button are hidden.
     expectNotShown({"Address for new pairings"});
     EXPECT_FALSE(findItem(window(), "replayButton")->isVisible());
@@ -226,7 +233,7 @@ TEST_F(Dashboard, StartingSharingShowsTheInvitationAndClosesTheWalkthrough) {
 
     shell_->model().copyPairingCode();
     settle();
-    expectTexts({"Copied on this Mac"});
+    expectTexts({"Copied on this computer"});
     // A new invitation after another panel reads "Copy pairing code" again.
     shell_->model().cancelInvite();
     settle();
@@ -320,7 +327,16 @@ TEST_F(Dashboard, AnApprovedDeviceThatConnectsIsShownByName) {
     ASSERT_TRUE(failure.empty()) << failure;
     ASSERT_TRUE(connected);
     capture("dashboard-connected");
-    expectTexts({"Ana’s iPhone", "Connected to this Mac.", "Disconnect", "Revoke", "Stop sharing"});
+    expectTexts({"Ana’s iPhone", "Connected to this computer.", "Disconnect", "Revoke", "Stop sharing"});
+    expectNotShown({"Stop intercom"});
+
+    // The device asks for intercom: "Stop intercom" joins "Disconnect" in the row, beside it.
+    session->send(Packet(Message(msg::intercom{Uuid::random()})));
+    ASSERT_TRUE(eventually([&] { return sharing_->intercomChannel().id.has_value(); }));
+    settle();
+    capture("dashboard-connected-intercom-waiting");
+    expectTexts({"Stop intercom", "Disconnect"});
+    EXPECT_TRUE(overlaps(window()).isEmpty()) << overlaps(window()).join("\n").toStdString();
     expectNotShown({"No saved devices", "Pair another device"});
     EXPECT_EQ(menuTexts(*shell_).first(), "Ana’s iPhone");
     // The route stays but cannot be edited while a device is connected.
@@ -334,6 +350,21 @@ TEST_F(Dashboard, AnApprovedDeviceThatConnectsIsShownByName) {
     ASSERT_TRUE(eventually([&] { return menuTexts(*shell_).first() == "Ready to connect"; }));
     EXPECT_FALSE(sharing_->active().has_value());
     expectTexts({"Ready to connect"});
+}
+
+// Without a sound server the audio panel says why, under its idle caption and not over it.
+TEST_F(Dashboard, WithoutASoundServerTheReasonIsShownBesideTheIntercomCaption) {
+    const QByteArray before = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:/nonexistent/tidewell-no-sound");
+    launch();
+    if (before.isEmpty()) qunsetenv("PULSE_SERVER");
+    else qputenv("PULSE_SERVER", before);
+    shell_->tour().dismiss();
+    settle();
+    ASSERT_FALSE(shell_->model().intercomIssue().isEmpty());
+    expectTexts({shell_->model().intercomIdleCaption(), shell_->model().intercomIssue()});
+    capture("dashboard-no-sound-server");
+    EXPECT_TRUE(overlaps(window()).isEmpty()) << overlaps(window()).join("\n").toStdString();
 }
 
 TEST_F(Dashboard, ALoginItemThatCannotBeWrittenShowsTheErrorInRedAndStaysOff) {

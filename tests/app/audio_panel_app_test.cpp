@@ -1,60 +1,30 @@
 #include <QQuickItem>
 #include <algorithm>
 
-#include "app_harness.h"
-#include "fake_host_port.h"
+#include "fake_window.h"
 
 namespace tidewell::app::testing {
 namespace {
 
 // The window over a port whose intercom and audio devices the test sets.
-class AudioPanel : public ::testing::Test {
+class AudioPanel : public FakeWindow {
 protected:
+    void prepare(FakeHostPort& port) override {
+        port.now.state.sharing = true;
+        port.now.state.peers = 1;
+        port.devices = {{7, "BlackHole 2ch"}, {42, "BlackHole 16ch"}};
+    }
     void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("TIDEWELL_TEST_X11")) GTEST_SKIP() << "needs the test X server";
-        application();
-        reported().clear();
-        settings_ = std::make_unique<QSettings>(dir_.filePath("settings.ini"), QSettings::IniFormat);
-        settings_->setValue("hasSeenHostPermissionSetup", true);
-        port_.now.state.sharing = true;
-        port_.now.state.peers = 1;
-        port_.devices = {{7, "BlackHole 2ch"}, {42, "BlackHole 16ch"}};
-        shell_ = std::make_unique<Shell>(port_, *settings_, false, "/usr/bin/true");
-        ASSERT_TRUE(shell_->show());
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window()));
-        // The audio panel sits low in the settings form: scroll it into view, and open the
-        // phone-microphone group.
-        findItem(*window(), "phoneMicGroup")->setProperty("expanded", true);
-    }
-
-    void TearDown() override {
-        shell_.reset();
-        EXPECT_TRUE(reported().isEmpty()) << reported().join("\n").toStdString();
-    }
-
-    QQuickWindow* window() { return shell_->window(); }
-
-    void show(const std::function<void(HostSnapshot&)>& change) {
-        change(port_.now);
-        port_.changed();
-        for (int i = 0; i < 5; ++i) QTest::qWait(20);
+        FakeWindow::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        // Open the phone-microphone group.
+        item("phoneMicGroup")->setProperty("expanded", true);
     }
 
     QImage capture(const QString& name) {
-        // Scrolled to the bottom of the settings form, where the audio panel is.
-        QQuickItem* form = findItem(*window(), "settingsForm");
-        QQuickItem* flickable = form ? form->property("contentItem").value<QQuickItem*>() : nullptr;
-        if (flickable)
-            flickable->setProperty("contentY", std::max(0.0, flickable->property("contentHeight").toDouble() -
-                                                                 flickable->height()));
-        QTest::qWait(100);
-        const QImage image = window()->grabWindow();
-        QDir().mkpath(TIDEWELL_TEST_OUTPUT);
-        image.save(QString(TIDEWELL_TEST_OUTPUT) + "/" + name + ".png");
-        return image;
+        scrollFormToEnd();
+        return FakeWindow::capture(name);
     }
-
-    QStringList texts() { return visibleTexts(*window()); }
 
     bool enabledButton(const QString& text) {
         bool enabled = false;
@@ -65,11 +35,6 @@ protected:
         });
         return enabled;
     }
-
-    QTemporaryDir dir_;
-    std::unique_ptr<QSettings> settings_;
-    FakeHostPort port_;
-    std::unique_ptr<Shell> shell_;
 };
 
 TEST_F(AudioPanel, AWaitingRequestWithNoDeviceConnectedNamesAPairedDevice) {
@@ -77,9 +42,9 @@ TEST_F(AudioPanel, AWaitingRequestWithNoDeviceConnectedNamesAPairedDevice) {
     capture("audio-waiting");
     EXPECT_TRUE(texts().contains(
         "paired device requested intercom. Remote control is paused. Choose one direction and verify on "
-        "this Mac. The request expires after two minutes."));
-    EXPECT_TRUE(enabledButton("Play on Mac speakers"));
-    EXPECT_TRUE(enabledButton("Send Mac microphone"));
+        "this computer. The request expires after two minutes."));
+    EXPECT_TRUE(enabledButton("Play on computer speakers"));
+    EXPECT_TRUE(enabledButton("Send computer microphone"));
     EXPECT_FALSE(findItem(*window(), "virtualInput")->isEnabled());
 
     shell_->model().approveIntercom(true);
@@ -87,8 +52,8 @@ TEST_F(AudioPanel, AWaitingRequestWithNoDeviceConnectedNamesAPairedDevice) {
 
     // While the owner check is on screen both directions wait.
     show([](HostSnapshot& s) { s.state.authorizing = true; });
-    EXPECT_FALSE(enabledButton("Play on Mac speakers"));
-    EXPECT_FALSE(enabledButton("Send Mac microphone"));
+    EXPECT_FALSE(enabledButton("Play on computer speakers"));
+    EXPECT_FALSE(enabledButton("Send computer microphone"));
 }
 
 TEST_F(AudioPanel, ARunningIntercomShowsItsDirectionAndStops) {
@@ -97,8 +62,8 @@ TEST_F(AudioPanel, ARunningIntercomShowsItsDirectionAndStops) {
         s.state.talk = {Uuid::random(), TalkDirection::fromMac};
     });
     capture("audio-running");
-    EXPECT_TRUE(texts().contains("Mac microphone live to Ana’s iPad"));
-    EXPECT_FALSE(texts().contains("Play on Mac speakers"));   // directions only while waiting
+    EXPECT_TRUE(texts().contains("Computer microphone live to Ana’s iPad"));
+    EXPECT_FALSE(texts().contains("Play on computer speakers"));   // directions only while waiting
     EXPECT_TRUE(enabledButton("Stop intercom"));
     EXPECT_FALSE(findItem(*window(), "virtualInput")->isEnabled());
     shell_->model().stopIntercom();

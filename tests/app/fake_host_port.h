@@ -19,6 +19,9 @@ public:
         for (const auto& observer : observers_) observer();
     }
 
+    // The views that observed the port are gone (a window closed before a new one opens).
+    void forgetObservers() { observers_.clear(); }
+
     HostSnapshot snapshot() const override { return now; }
     void onChange(std::function<void()> observer) override { observers_.push_back(std::move(observer)); }
 

@@ -136,9 +136,9 @@ TEST_F(IntercomTest, ThePromptSaysWhatIsApprovedAndForWhom) {
         std::string reason;
     };
     for (const Case& c : std::vector<Case>{
-             {TalkDirection::toMac, "Play sound on this Mac from Anna’s iPhone for up to two minutes."},
+             {TalkDirection::toMac, "Play sound on this computer from Anna’s iPhone for up to two minutes."},
              {TalkDirection::fromMac,
-              "Send this Mac’s microphone to Anna’s iPhone for up to two minutes."}}) {
+              "Send this computer’s microphone to Anna’s iPhone for up to two minutes."}}) {
         owner.reasons.clear();
         intercom->request(Uuid::random());
         intercom->approve(c.direction, phone);

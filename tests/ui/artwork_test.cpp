@@ -5,6 +5,30 @@
 namespace tidewell::ui {
 namespace {
 
+// The desktop on the display's screen and mirrored on the phone's: nothing leaves the screen,
+// and the dock's icons stay in the dock.
+TEST(DesktopArtwork, EveryPieceStaysOnItsScreen) {
+    const struct {
+        const char* name;
+        Box screen;
+    } screens[] = {{"display", {30, 40, 280, 174}}, {"phone", {-35, -73, 70, 146}}, {"dashboard phone", {0, 0, 59, 124}}};
+    for (const auto& c : screens) {
+        SCOPED_TRACE(c.name);
+        const DesktopLayout d = desktopLayout(c.screen);
+        for (const Box& piece : {d.bar, d.wifi, d.battery, d.folder, d.dock, d.pointer}) {
+            EXPECT_TRUE(piece.within(c.screen)) << piece.x << "," << piece.y << " " << piece.width << "x" << piece.height;
+            EXPECT_GT(piece.width, 0);
+            EXPECT_GT(piece.height, 0);
+        }
+        for (const Box& app : d.apps) EXPECT_TRUE(app.within(d.dock));
+        EXPECT_TRUE(d.wifi.within(d.bar));
+        EXPECT_TRUE(d.battery.within(d.bar));
+        EXPECT_LE(d.wifi.x + d.wifi.width, d.battery.x);
+    }
+    // On the display the dock keeps its full size.
+    EXPECT_EQ(desktopLayout({0, 0, 280, 174}).dock.width, 108);
+}
+
 TEST(Scenery, BandPathsAreClosedAlongTheBottomAndSampleTheRidgeEveryTwoUnits) {
     for (int band = 0; band < scenery::bands; ++band) {
         SCOPED_TRACE(band);

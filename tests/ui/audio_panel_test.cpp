@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "states.h"
+#include "intercom/intercom.h"
 #include "ui/audio_panel.h"
 
 namespace tidewell::ui {
@@ -38,11 +39,11 @@ TEST(IntercomArea, ChosenByTheChannel) {
 TEST(IntercomArea, TextsNameTheConnectedDeviceOrAPairedDevice) {
     EXPECT_EQ(intercomWaitingText(withChannel(std::nullopt, TalkDirection::waiting)),
               "paired device requested intercom. Remote control is paused. Choose one direction and "
-              "verify on this Mac. The request expires after two minutes.");
+              "verify on this computer. The request expires after two minutes.");
     EXPECT_EQ(intercomWaitingText(withChannel("Ana’s iPhone", TalkDirection::waiting)).rfind("Ana’s iPhone requested intercom.", 0), 0u);
 
     const LiveLabel fromMac = intercomLiveLabel(withChannel("Pad", TalkDirection::fromMac));
-    EXPECT_EQ(fromMac.text, "Mac microphone live to Pad");
+    EXPECT_EQ(fromMac.text, "Computer microphone live to Pad");
     EXPECT_EQ(fromMac.icon, "mic-fill");
     const LiveLabel toMac = intercomLiveLabel(withChannel(std::nullopt, TalkDirection::toMac));
     EXPECT_EQ(toMac.text, "Listening to paired device");
@@ -71,6 +72,29 @@ TEST(VirtualInput, RefreshFallsBackToOffWhenTheChosenDeviceIsGone) {
     EXPECT_EQ(micDeviceAfterRefresh(7, after), std::nullopt);
     EXPECT_EQ(micDeviceAfterRefresh(42, after), 0u);
     EXPECT_EQ(micDeviceAfterRefresh(7, {}), 0u);
+}
+
+}  // namespace
+}  // namespace tidewell::ui
+
+namespace tidewell::ui {
+namespace {
+
+// The intercom's stop reasons go to the device in its words; the panel shows them in the host's.
+TEST(AudioPanel, StopReasonsAreShownInTheHostsWords) {
+    const struct {
+        const char* sent;
+        const char* shown;
+    } cases[] = {
+        {intercom_text::microphoneDenied, "Allow Microphone for Tidewell Host in Privacy & Security on this computer."},
+        {intercom_text::noUsableOutput, "Choose speakers or headphones as this computer’s output and try again."},
+        {intercom_text::outputChanged, "Computer audio output changed. Start intercom again."},
+        {intercom_text::inputChanged, "Computer input changed. Start intercom again."},
+        {intercom_text::timedOut, intercom_text::timedOut},
+        {intercom_text::couldNotStart, intercom_text::couldNotStart},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(shownIssue(c.sent), c.shown) << c.sent;
 }
 
 }  // namespace

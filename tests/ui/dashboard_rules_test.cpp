@@ -40,7 +40,7 @@ TEST(StatusPanel, HeadlineDetailAndActions) {
         std::string_view detail;
         StatusActions actions;
     } cases[] = {
-        {"connected", states::connected("Ana’s iPhone"), "Ana’s iPhone", "Connected to this Mac.",
+        {"connected", states::connected("Ana’s iPhone"), "Ana’s iPhone", "Connected to this computer.",
          StatusActions::disconnect},
         {"sharing", states::sharing(), "Ready to connect", pairFrom, StatusActions::pairAnother},
         {"off, not ready", states::nothingGranted(), "Sharing is off",
@@ -62,7 +62,7 @@ TEST(InvitationPanel, CountdownAndCopyLabel) {
     EXPECT_EQ(expiresText(120), "Expires in 120s");
     EXPECT_EQ(expiresText(0), "Expires in 0s");
     EXPECT_EQ(copyLabel(false), "Copy pairing code");
-    EXPECT_EQ(copyLabel(true), "Copied on this Mac");
+    EXPECT_EQ(copyLabel(true), "Copied on this computer");
 }
 
 TEST(PrimaryButton, FirstMatchingRowWins) {
@@ -139,9 +139,15 @@ TEST(SettingsForm, VisibilityAndEnabledRules) {
     EXPECT_FALSE(inputToggleEnabled(noAccessibility));
     EXPECT_TRUE(inputToggleEnabled(states::allReady()));
 
-    // While sharing the DeskPad button and the replay button are hidden.
-    EXPECT_TRUE(showsDeskPad(states::allReady()));
-    EXPECT_FALSE(showsDeskPad(states::sharing()));
+    // The extra-display button only where the desktop can add a display, and not while sharing.
+    SharingState canAdd = states::allReady();
+    canAdd.extraDisplayOffered = true;
+    SharingState canAddSharing = states::sharing();
+    canAddSharing.extraDisplayOffered = true;
+    EXPECT_TRUE(showsDeskPad(canAdd));
+    EXPECT_FALSE(showsDeskPad(states::allReady()));   // X11: no virtual display to offer
+    EXPECT_FALSE(showsDeskPad(canAddSharing));
+    // While sharing the replay button is hidden.
     EXPECT_TRUE(showsReplay(true, states::allReady()));
     EXPECT_FALSE(showsReplay(true, states::sharing()));
     EXPECT_FALSE(showsReplay(false, states::allReady()));

@@ -147,8 +147,8 @@ TEST(PairingPage, IssueLineInPrecedence) {
              s.routeValid = false;
              s.message = "boom";
          }), "Enter a valid hostname or IP address."},
-        {"message", with([](SharingState& s) { s.message = "Couldn’t load the Mac identity."; }),
-         "Couldn’t load the Mac identity."},
+        {"message", with([](SharingState& s) { s.message = "Couldn’t load this computer’s identity."; }),
+         "Couldn’t load this computer’s identity."},
         {"paired devices make any route valid", with([](SharingState& s) {
              s.routeValid = false;
              s.peers = 1;
@@ -212,8 +212,8 @@ TEST(GrantRows, HintPrecedence) {
     SharingState screenGranted;
     screenGranted.screenAccess = true;
     const std::string_view switchHint =
-        "Turn on Keyboard and pointer above to control this Mac. It starts off each time you reopen the host.";
-    const std::string_view fallback = "If macOS asks you to quit and reopen, do that before pairing.";
+        "Turn on Keyboard and pointer above to control this computer. It starts off each time you reopen the host.";
+    const std::string_view fallback = "If the system asks you to quit and reopen, do that before pairing.";
     struct Case {
         const char* name;
         std::optional<HostGrant> requested;
@@ -259,7 +259,7 @@ public:
     void start() override {
         calls.push_back("start");
         if (startSucceeds) now.sharing = true;
-        else now.message = "Couldn’t load the Mac identity. Check Keychain access and retry.";
+        else now.message = "Couldn’t load this computer’s identity. Check Keychain access and retry.";
     }
 };
 

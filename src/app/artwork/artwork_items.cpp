@@ -37,6 +37,9 @@ QRectF paintPhone(QPainter& p, const QRectF& body) {
     return screen;
 }
 
+// Height the control strip takes at the bottom of a phone's screen.
+constexpr double controlStripHeight = 22;
+
 void paintControlStrip(QPainter& p, const QRectF& screen) {
     const QRectF strip(screen.left() + 5, screen.bottom() - 22, screen.width() - 10, 16);
     roundedFill(p, strip, 8, QColor::fromRgbF(1, 1, 1, 0.85f));
@@ -48,18 +51,19 @@ void paintControlStrip(QPainter& p, const QRectF& screen) {
 
 // --- the walkthrough's screens ---
 
-void paintDesktop(QPainter& p, const QRectF& screen) {
+// The landscape over the whole screen, and the desktop's pieces within `area` of it (the part
+// the phone's control strip leaves free).
+void paintDesktop(QPainter& p, const QRectF& screen, const QRectF& area) {
     paintScenery(p, screen);
-    const QRectF bar(screen.left(), screen.top(), screen.width(), 14);
-    p.fillRect(bar, QColor::fromRgbF(1, 1, 1, 0.55f));
-    paintSymbol(p, "wifi", QRectF(bar.right() - 44, bar.top() + 2, 14, 10));
-    paintSymbol(p, "battery-full", QRectF(bar.right() - 26, bar.top() + 2, 20, 10));
-    paintSymbol(p, "folder-fill", QRectF(screen.left() + 16, screen.top() + 26, 30, 24));
-    const QRectF dock(screen.center().x() - 54, screen.bottom() - 30, 108, 24);
-    roundedFill(p, dock, 8, QColor::fromRgbF(1, 1, 1, 0.6f));
+    const ui::DesktopLayout d = ui::desktopLayout({area.x(), area.y(), area.width(), area.height()});
+    p.fillRect(rectOf(d.bar), QColor::fromRgbF(1, 1, 1, 0.55f));
+    paintSymbol(p, "wifi", rectOf(d.wifi));
+    paintSymbol(p, "battery-full", rectOf(d.battery));
+    paintSymbol(p, "folder-fill", rectOf(d.folder));
+    roundedFill(p, rectOf(d.dock), d.dock.height / 3, QColor::fromRgbF(1, 1, 1, 0.6f));
     const char* apps[] = {"compass-fill", "message-fill", "photo-fill"};
-    for (int i = 0; i < 3; ++i) paintSymbol(p, apps[i], QRectF(dock.left() + 10 + i * 32, dock.top() + 3, 24, 18));
-    paintSymbol(p, "cursor-arrow", QRectF(screen.center().x() + 30, screen.center().y() - 12, 16, 20));
+    for (std::size_t i = 0; i < d.apps.size(); ++i) paintSymbol(p, apps[i], rectOf(d.apps[i]));
+    paintSymbol(p, "cursor-arrow", rectOf(d.pointer));
 }
 
 void paintSettingsPanel(QPainter& p, const QRectF& screen) {
@@ -119,7 +123,7 @@ void paintDisplay(QPainter& p, ui::TourStep step, QPointF centre) {
     clip.addRoundedRect(screen, 7, 7);
     p.setClipPath(clip);
     switch (step) {
-    case ui::TourStep::welcome: paintDesktop(p, screen); break;
+    case ui::TourStep::welcome: paintDesktop(p, screen, screen); break;
     case ui::TourStep::host: paintSettingsPanel(p, screen); break;
     case ui::TourStep::pairing: paintInvitation(p, screen); break;
     }
@@ -132,7 +136,7 @@ constexpr QRectF tourPhoneBody(-39, -77, 78, 154);
 void paintTourPhoneFace(QPainter& p, ui::TourStep step) {
     const QRectF screen = paintPhone(p, tourPhoneBody);
     if (step == ui::TourStep::welcome) {
-        paintDesktop(p, screen);
+        paintDesktop(p, screen, screen.adjusted(0, 0, 0, -controlStripHeight));
         paintControlStrip(p, screen);
         // a touch ripple
         p.setPen(QPen(QColor::fromRgbF(1, 1, 1, 0.9f), 2));
@@ -140,8 +144,9 @@ void paintTourPhoneFace(QPainter& p, ui::TourStep step) {
         p.drawEllipse(QPointF(screen.center().x() + 8, screen.center().y() - 4), 9, 9);
     } else {
         p.fillRect(screen, colour(ui::ink));
-        paintSymbol(p, "qrcode", QRectF(screen.center().x() - 22, screen.top() + 22, 44, 44));
-        paintSymbol(p, "viewfinder", QRectF(screen.center().x() - 30, screen.top() + 14, 60, 60));
+        // Light on the phone's dark screen: the symbols themselves are drawn in ink.
+        paintSymbol(p, "qrcode", QRectF(screen.center().x() - 22, screen.top() + 22, 44, 44), white);
+        paintSymbol(p, "viewfinder", QRectF(screen.center().x() - 30, screen.top() + 14, 60, 60), colour(ui::ember));
         QFont font = p.font();
         font.setPixelSize(12);
         font.setBold(true);

@@ -35,7 +35,7 @@ void paintScenery(QPainter& painter, const QRectF& rect) {
     painter.restore();
 }
 
-void paintSymbol(QPainter& painter, const QString& name, const QRectF& rect) {
+void paintSymbol(QPainter& painter, const QString& name, const QRectF& rect, const QColor& tint) {
     // Renderers are parsed once per symbol; the artwork redraws up to 30 times a second.
     static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
     auto& renderer = renderers[name];
@@ -44,7 +44,21 @@ void paintSymbol(QPainter& painter, const QString& name, const QRectF& rect) {
     QSizeF size = renderer->defaultSize();
     size.scale(rect.size(), Qt::KeepAspectRatio);
     const QRectF target(rect.center() - QPointF(size.width() / 2, size.height() / 2), size);
-    renderer->render(&painter, target);
+    if (!tint.isValid()) return renderer->render(&painter, target);
+    // Drawn once into a mask at the device's scale, then filled with the tint where it has ink.
+    const double scale = std::max(1.0, painter.deviceTransform().m11()) * 2;
+    QImage mask((target.size() * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter p(&mask);
+        renderer->render(&p, QRectF(QPointF(0, 0), QSizeF(mask.size())));
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(mask.rect(), tint);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, mask);
+    painter.restore();
 }
 
 void paintSoftShadow(QPainter& painter, const QRectF& rect, double corner, const QColor& shade,

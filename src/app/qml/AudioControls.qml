@@ -2,92 +2,93 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// Mac audio, the intercom and the virtual input that carries the device's microphone.
-ColumnLayout {
+// Computer audio, the intercom and the virtual input that carries the device's microphone.
+// A column, not a layout: its texts wrap to its width at once and it moves what follows them
+// whenever they wrap to more lines (a layout missed that and drew the next text over them).
+Column {
     id: audio
     objectName: "audioControls"
     spacing: 8
 
     Toggle {
-        text: "Share Mac audio"
+        width: audio.width
+        text: "Share computer audio"
         value: host.audioAllowed
         onAsked: (on) => host.audioAllowed = on
     }
 
-    Label {
+    WrappedText {
+        width: audio.width
         visible: host.intercomArea === "idle"
         text: host.intercomIdleCaption
         font.pixelSize: 11
         color: "#6b7080"
-        wrapMode: Text.Wrap
-        Layout.fillWidth: true
     }
 
-    ColumnLayout {
+    Column {
         visible: host.intercomArea === "waiting"
-        Layout.fillWidth: true
+        width: audio.width
         spacing: 6
-        Label {
+        WrappedText {
+            width: parent.width
             text: host.intercomWaitingText
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
             color: ink
         }
-        Button {
-            text: "Play on Mac speakers"
+        PushButton {
+            text: "Play on computer speakers"
             Accessible.name: text
             enabled: host.directionButtonsEnabled
             onClicked: host.approveIntercom(true)
         }
-        Button {
-            text: "Send Mac microphone"
+        PushButton {
+            text: "Send computer microphone"
             Accessible.name: text
             enabled: host.directionButtonsEnabled
             onClicked: host.approveIntercom(false)
         }
     }
 
-    ColumnLayout {
+    Column {
         visible: host.intercomArea === "running"
+        width: audio.width
         spacing: 6
-        RowLayout {
+        Row {
+            spacing: 6
             Symbol { name: host.intercomLiveIcon; size: 16 }
             Label { text: host.intercomLiveText; color: "#e8590c" }
         }
-        Button {
+        PushButton {
             text: "Stop intercom"
             Accessible.name: text
             onClicked: host.stopIntercom()
         }
     }
 
-    Label {
+    WrappedText {
+        width: audio.width
         visible: host.intercomIssue.length > 0
         text: host.intercomIssue
         font.pixelSize: 11
         color: "#6b7080"
-        wrapMode: Text.Wrap
-        Layout.fillWidth: true
     }
 
-    Button {
+    PushButton {
         id: disclosure
         objectName: "phoneMicGroup"
         property bool expanded: false
         flat: true
-        text: (expanded ? "▾ " : "▸ ") + "Use a phone mic in other Mac apps"
-        Accessible.name: "Use a phone mic in other Mac apps"
+        text: (expanded ? "▾ " : "▸ ") + "Use a phone mic in other computer apps"
+        Accessible.name: "Use a phone mic in other computer apps"
         onClicked: expanded = !expanded
     }
-    ColumnLayout {
+    Column {
         visible: disclosure.expanded
-        Layout.fillWidth: true
-        Layout.leftMargin: 12
+        width: audio.width
+        leftPadding: 12
         spacing: 6
-        Label {
-            text: "Nearby iPhone? Lock it and choose its microphone in your Mac app or System Settings → Sound → Input."
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
+        WrappedText {
+            width: parent.width - parent.leftPadding
+            text: "Nearby iPhone? Lock it and choose its microphone in your computer app or Settings → Sound → Input."
             color: ink
         }
         Label {
@@ -97,15 +98,15 @@ ColumnLayout {
             Accessible.role: Accessible.Link
             Accessible.name: "Apple Continuity requirements"
             onLinkActivated: (link) => Qt.openUrlExternally(link)
+            Accessible.onPressAction: Qt.openUrlExternally("https://support.apple.com/HT204689")
         }
-        Label {
+        WrappedText {
+            width: parent.width - parent.leftPadding
             text: "For remote input, select an installed BlackHole device here and in the destination app. Then start forwarding in Voice."
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
             color: ink
         }
         RowLayout {
-            Layout.fillWidth: true
+            width: parent.width - parent.leftPadding
             Label { text: "Virtual input"; color: ink }
             Item { Layout.fillWidth: true }
             ComboBox {
@@ -119,7 +120,7 @@ ColumnLayout {
                 onActivated: (index) => host.chooseInput(index)
             }
         }
-        Button {
+        PushButton {
             text: "Refresh audio devices"
             Accessible.name: text
             onClicked: host.refreshAudioDevices()

@@ -51,6 +51,7 @@ RowLayout {
                     ToolTip.visible: hovered
                     ToolTip.text: "Replay introduction"
                     Accessible.name: "Replay introduction"
+                    Accessible.onPressAction: if (visible) clicked()
                     onClicked: host.replay()
                 }
             }
@@ -66,10 +67,10 @@ RowLayout {
                 TextField {
                     objectName: "routeField"
                     Layout.fillWidth: true
-                    placeholderText: "Mac hostname or VPN address"
+                    placeholderText: "Computer hostname or VPN address"
                     text: host.route
                     enabled: host.routeEnabled
-                    Accessible.name: "Mac hostname or VPN address"
+                    Accessible.name: "Computer hostname or VPN address"
                     onTextEdited: host.route = text
                 }
                 Label {

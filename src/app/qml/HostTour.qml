@@ -81,10 +81,10 @@ Popup {
                 Layout.fillWidth: true
                 Label { objectName: "stepLine"; text: tour.stepLine; color: "#6b7080" }
                 Item { Layout.fillWidth: true }
-                Button {
+                PushButton {
                     flat: true
                     text: tour.dismissLabel
-                    palette.buttonText: ember
+                    palette.buttonText: ink
                     Accessible.name: text
                     onClicked: tour.dismiss()
                 }
@@ -119,8 +119,8 @@ Popup {
                     objectName: "welcomePage"
                     visible: sheet.page === 1
                     spacing: 12
-                    TourText { text: "Use your iPhone or iPad to see and control this Mac on the same Wi-Fi." }
-                    TourText { text: "First, choose what to share. Then scan a code and confirm the connection on this Mac." }
+                    TourText { text: "Use your iPhone or iPad to see and control this computer on the same Wi-Fi." }
+                    TourText { text: "First, choose what to share. Then scan a code and confirm the connection on this computer." }
                     RowLayout {
                         Symbol { name: "lock-fill"; size: 14 }
                         Label {
@@ -136,7 +136,7 @@ Popup {
                     objectName: "permissionsPage"
                     visible: sheet.page === 2
                     spacing: 12
-                    TourText { text: "Open System Settings → Privacy & Security. Turn on Tidewell Host for each permission you want. Checks update when you return." }
+                    TourText { text: "Open Settings → Privacy & Security. Turn on Tidewell Host for each permission you want. Checks update when you return." }
                     Rectangle {
                         Layout.fillWidth: true
                         implicitHeight: card.implicitHeight + 28
@@ -156,7 +156,7 @@ Popup {
                                     inkWhenMissing: true
                                     onPressed: tour.pressGrant(0)
                                 }
-                                Label { text: "See this Mac’s display on your device."; color: "#6b7080" }
+                                Label { text: "See this computer’s display on your device."; color: "#6b7080" }
                             }
                             Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: "#e3e1dc" }
                             ColumnLayout {
@@ -168,7 +168,7 @@ Popup {
                                     inkWhenMissing: true
                                     onPressed: tour.pressGrant(1)
                                 }
-                                Label { text: "Let this Mac accept clicks and typing."; color: "#6b7080" }
+                                Label { text: "Let this computer accept clicks and typing."; color: "#6b7080" }
                             }
                             Toggle {
                                 text: "Keyboard and pointer"
@@ -210,13 +210,13 @@ Popup {
                         spacing: 5
                         TextField {
                             Layout.fillWidth: true
-                            placeholderText: "Mac hostname or VPN address"
+                            placeholderText: "Computer hostname or VPN address"
                             text: tour.route
-                            Accessible.name: "Mac hostname or VPN address"
+                            Accessible.name: "Computer hostname or VPN address"
                             onTextEdited: tour.route = text
                         }
                         TourText {
-                            text: "Keep this name on Wi-Fi. On a private VPN, enter this Mac’s VPN address."
+                            text: "Keep this name on Wi-Fi. On a private VPN, enter this computer’s VPN address."
                             font.pixelSize: 12
                             color: "#6b7080"
                         }
@@ -229,7 +229,7 @@ Popup {
                         objectName: "issueLine"
                         visible: tour.issueLine.length > 0
                         text: tour.issueLine
-                        color: "#d6336c"
+                        color: systemRed
                         maximumLineCount: 2
                         elide: Text.ElideRight
                     }
@@ -240,7 +240,7 @@ Popup {
 
             RowLayout {
                 Layout.fillWidth: true
-                Button {
+                PushButton {
                     visible: tour.showsBack
                     text: "Back"
                     implicitHeight: 36

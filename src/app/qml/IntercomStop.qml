@@ -2,10 +2,10 @@ import QtQuick
 import QtQuick.Controls
 
 // Ends a running or waiting intercom exchange; shows nothing otherwise.
-Button {
+PushButton {
     visible: host.showsIntercomStop
     text: "Stop intercom"
     Accessible.name: text
-    palette.buttonText: "#c92a2a"
+    palette.buttonText: systemRed
     onClicked: host.stopIntercom()
 }

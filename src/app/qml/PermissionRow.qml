@@ -20,7 +20,7 @@ RowLayout {
         color: ink
     }
     Item { Layout.fillWidth: true }
-    Button {
+    PushButton {
         visible: row.model.showsButton === true
         text: row.model.buttonLabel || ""
         Accessible.name: row.model.accessibleName || ""

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 
 // The bordered prominent style: filled with the tint, white text, large.
-Button {
+PushButton {
     id: button
     property color tint: ember
     implicitHeight: 36

@@ -23,10 +23,14 @@ ColumnLayout {
         radius: 10
         color: "white"
         border.color: "#e3e1dc"
+        // Sized by its rows, not squeezed to the card's last height: the card follows the rows
+        // when a text wraps to more lines or a row appears.
         ColumnLayout {
             id: body
-            anchors.fill: parent
-            anchors.margins: 10
+            x: 10
+            y: 10
+            width: parent.width - 20
+            height: implicitHeight
             spacing: 8
         }
     }

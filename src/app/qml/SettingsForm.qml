@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// The right column: "This Mac", "Remote access", "Paired devices", then the red message.
+// The right column: "This computer", "Remote access", "Paired devices", then the red message.
 ScrollView {
     id: form
     objectName: "settingsForm"
@@ -17,7 +17,7 @@ ScrollView {
         Item { Layout.preferredHeight: 6 }
 
         Section {
-            title: "This Mac"
+            title: "This computer"
             Layout.leftMargin: 16
             Layout.rightMargin: 16
             Toggle {
@@ -26,7 +26,7 @@ ScrollView {
                 value: host.loginOn
                 onAsked: (on) => host.setLogin(on)
             }
-            Button {
+            PushButton {
                 visible: host.showsReviewLoginItems
                 text: "Review Login Items"
                 Accessible.name: text
@@ -46,7 +46,7 @@ ScrollView {
                     onActivated: (index) => host.chooseDisplay(index)
                 }
             }
-            Button {
+            PushButton {
                 visible: host.showsDeskPad
                 text: host.deskPadLabel
                 Accessible.name: text
@@ -58,7 +58,7 @@ ScrollView {
                 onAsked: (on) => host.sharingAll = on
             }
             Toggle {
-                text: "Keep Mac awake while sharing"
+                text: "Keep computer awake while sharing"
                 value: host.awake
                 onAsked: (on) => host.awake = on
             }
@@ -72,13 +72,11 @@ ScrollView {
                 model: host.inputRow
                 onPressed: host.pressPermission(1)
             }
-            Label {
+            WrappedText {
                 visible: host.showsScreenCaption
                 text: "After granting screen access, quit and reopen Tidewell. The pad can work without video."
                 font.pixelSize: 11
                 color: "#6b7080"
-                wrapMode: Text.Wrap
-                Layout.fillWidth: true
             }
         }
 
@@ -123,23 +121,21 @@ ScrollView {
                     Symbol { name: "iphone"; size: 16 }
                     Label { text: modelData.name; color: ink }
                     Item { Layout.fillWidth: true }
-                    Button {
+                    PushButton {
                         text: "Revoke"
                         Accessible.name: "Revoke " + modelData.name
-                        palette.buttonText: "#c92a2a"
+                        palette.buttonText: systemRed
                         onClicked: host.revoke(modelData.id)
                     }
                 }
             }
         }
 
-        Label {
+        WrappedText {
             objectName: "messageLine"
             visible: host.message.length > 0
             text: host.message
-            color: "#d6336c"
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
+            color: systemRed
             Layout.leftMargin: 20
             Layout.rightMargin: 20
         }

@@ -3,23 +3,24 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tidewell.Art
 
-// Exactly one of: the pairing request, the invitation with its code, the plain status.
-StackLayout {
+// Exactly one of: the pairing request, the invitation with its code, the plain status. Only the
+// shown panel takes room, so the column's flexible spaces centre it.
+ColumnLayout {
     id: panel
     objectName: "situationPanel"
-    currentIndex: host.situation === "request" ? 0 : (host.situation === "invitation" ? 1 : 2)
+    spacing: 0
 
     ColumnLayout {
         objectName: "requestPanel"
+        visible: host.situation === "request"
+        Layout.fillWidth: true
         spacing: 10
         Symbol { name: "iphone-gen3"; size: 40 }
-        Label {
+        WrappedText {
             text: host.requestTitle
             font.pixelSize: 18
             font.bold: true
             color: ink
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
         }
         Label {
             objectName: "confirmationCode"
@@ -30,20 +31,21 @@ StackLayout {
             font.letterSpacing: 4
             color: ink
         }
-        Label {
+        WrappedText {
             text: "Check that the numbers match on both devices. An approved device can reconnect whenever sharing is on."
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
             color: ink
         }
         RowLayout {
-            Button { text: "Decline"; Accessible.name: text; onClicked: host.decline() }
-            ProminentButton { text: "Approve"; onClicked: host.approve() }
+            // Side by side, of one height.
+            PushButton { text: "Decline"; Layout.preferredHeight: 36; onClicked: host.decline() }
+            ProminentButton { text: "Approve"; Layout.preferredHeight: 36; onClicked: host.approve() }
         }
     }
 
     ColumnLayout {
         objectName: "invitationPanel"
+        visible: host.situation === "invitation"
+        Layout.fillWidth: true
         spacing: 10
         Rectangle {
             Layout.preferredWidth: 212 + 24
@@ -66,29 +68,33 @@ StackLayout {
             font.bold: true
             color: ink
         }
-        Button {
+        PushButton {
             objectName: "copyButton"
             text: host.copyLabel
             Accessible.name: text
             ToolTip.visible: hovered
-            ToolTip.text: "Keep this code private. Cleared from this Mac’s clipboard when pairing ends if unchanged."
+            ToolTip.text: "Keep this code private. Cleared from this computer’s clipboard when pairing ends if unchanged."
             onClicked: host.copyPairingCode()
         }
         RowLayout {
             Layout.fillWidth: true
+            // Only the digits are tabular, so the line keeps its width as it counts down.
             Label {
                 objectName: "expires"
-                text: host.expiresText
-                font.family: "monospace"
+                text: host.expiresText.replace(/([0-9]+)/, "<font face=\"monospace\">$1</font>")
+                textFormat: Text.StyledText
+                Accessible.name: host.expiresText
                 color: ink
             }
             Item { Layout.fillWidth: true }
-            Button { text: "Cancel"; Accessible.name: "Cancel"; onClicked: host.cancelInvite() }
+            PushButton { text: "Cancel"; onClicked: host.cancelInvite() }
         }
     }
 
     ColumnLayout {
         objectName: "statusPanel"
+        visible: host.situation === "status"
+        Layout.fillWidth: true
         spacing: 8
         Item {
             Layout.preferredWidth: 244
@@ -100,26 +106,22 @@ StackLayout {
                 Accessible.ignored: true
             }
         }
-        Label {
+        WrappedText {
             text: host.statusHeadline
             font.pixelSize: 24
             font.bold: true
             color: ink
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
         }
-        Label {
+        WrappedText {
             text: host.statusDetail
             color: "#6b7080"
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
         }
         RowLayout {
             visible: host.statusActions === "disconnect"
             IntercomStop {}
-            Button { text: "Disconnect"; Accessible.name: text; onClicked: host.disconnect() }
+            PushButton { text: "Disconnect"; onClicked: host.disconnect() }
         }
-        Button {
+        PushButton {
             visible: host.statusActions === "pairAnother"
             text: "Pair another device"
             Accessible.name: text

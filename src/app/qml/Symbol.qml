@@ -1,6 +1,7 @@
 import QtQuick
+import QtQuick.Layouts
 
-// One of our symbol icons, by name.
+// One of our symbol icons, by name, at its size also inside a layout.
 Image {
     property string name
     property real size: 16
@@ -9,6 +10,8 @@ Image {
     sourceSize.height: size * 2
     width: size
     height: size
+    Layout.preferredWidth: size
+    Layout.preferredHeight: size
     fillMode: Image.PreserveAspectFit
     Accessible.ignored: true
 }

@@ -3,9 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 
 // Body text of the walkthrough: wraps, with a little extra line spacing.
-Label {
-    Layout.fillWidth: true
-    wrapMode: Text.Wrap
+WrappedText {
     lineHeightMode: Text.FixedHeight
     lineHeight: font.pixelSize + 6
     color: ink

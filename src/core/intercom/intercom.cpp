@@ -17,8 +17,8 @@ struct Intercom::Approval {
 namespace {
 
 std::string reasonText(TalkDirection direction, const std::string& device) {
-    const char* start = direction == TalkDirection::fromMac ? "Send this Mac’s microphone to"
-                                                            : "Play sound on this Mac from";
+    const char* start = direction == TalkDirection::fromMac ? "Send this computer’s microphone to"
+                                                            : "Play sound on this computer from";
     return std::string(start) + " " + device + " for up to two minutes.";
 }
 

@@ -156,6 +156,9 @@ public:
     virtual std::optional<std::int64_t> batteryLevel() = 0;
     // The loopback output devices the device's microphone may be played into.
     virtual std::map<std::uint32_t, std::string> loopbacks() = 0;
+    // Whether this desktop can add a virtual display to share. X11 cannot; a compositor that
+    // makes virtual monitors on request says so here.
+    virtual bool offersExtraDisplay() { return false; }
 };
 
 }  // namespace tidewell

@@ -7,9 +7,9 @@ namespace tidewell::text {
 // For the host's user, in `message`.
 inline constexpr std::string_view keychainLocked = "Unlock the Keychain and reopen Tidewell.";
 inline constexpr std::string_view identityUnavailable =
-    "Couldn’t load the Mac identity. Check Keychain access and retry.";
+    "Couldn’t load this computer’s identity. Check Keychain access and retry.";
 inline constexpr std::string_view identityChanged =
-    "This Mac’s identity changed. Revoke old devices before pairing again.";
+    "This computer’s identity changed. Revoke old devices before pairing again.";
 inline constexpr std::string_view badRoute = "Enter a local hostname or VPN address.";
 inline constexpr std::string_view listenFailed = "Couldn’t listen for ";
 inline constexpr std::string_view saveFailed = "Couldn’t save paired devices to Keychain.";

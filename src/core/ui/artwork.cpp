@@ -24,6 +24,30 @@ std::vector<Point> bandPath(int band) {
 
 }  // namespace scenery
 
+DesktopLayout desktopLayout(const Box& screen) {
+    // Sizes are those of the display's 280-point screen, shrunk on a narrower one.
+    const double unit = std::min(1.0, screen.width / 150);
+    DesktopLayout d;
+    const double barHeight = 14 * std::max(unit, 0.7);
+    d.bar = {screen.x, screen.y, screen.width, barHeight};
+    const double symbol = barHeight - 4;
+    d.battery = {screen.x + screen.width - 6 - 2 * symbol, screen.y + 2, 2 * symbol, symbol};
+    d.wifi = {d.battery.x - 4 - 1.4 * symbol, screen.y + 2, 1.4 * symbol, symbol};
+    d.folder = {screen.x + 16 * unit, screen.y + barHeight + 12 * unit, 30 * unit, 24 * unit};
+    const double margin = 6;
+    const double dockWidth = std::min(108.0, screen.width - 2 * margin);
+    const double dockHeight = std::min(24.0, dockWidth * 0.24);
+    d.dock = {screen.x + (screen.width - dockWidth) / 2, screen.y + screen.height - margin - dockHeight, dockWidth,
+              dockHeight};
+    const double slot = dockWidth / 3;
+    const double icon = std::min(slot - 6, dockHeight - 6);
+    for (std::size_t i = 0; i < d.apps.size(); ++i)
+        d.apps[i] = {d.dock.x + slot * double(i) + (slot - icon) / 2, d.dock.y + (dockHeight - icon) / 2, icon, icon};
+    const double pointerWidth = 16 * std::max(unit, 0.6);
+    d.pointer = {screen.x + screen.width * 0.6, screen.y + screen.height * 0.42, pointerWidth, pointerWidth * 1.25};
+    return d;
+}
+
 namespace tour_scene {
 
 double ease(double u) {

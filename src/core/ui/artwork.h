@@ -41,6 +41,26 @@ double ridge(int band, double x);
 std::vector<Point> bandPath(int band);
 }  // namespace scenery
 
+struct Box {
+    double x = 0, y = 0, width = 0, height = 0;
+    bool within(const Box& outer) const {
+        return x >= outer.x && y >= outer.y && x + width <= outer.x + outer.width &&
+               y + height <= outer.y + outer.height;
+    }
+};
+
+// The small desktop drawn on a screen of the artwork (the display's, or mirrored on the phone's
+// narrower one): every piece is sized from the screen so that it stays on it.
+struct DesktopLayout {
+    Box bar;                   // the menu bar along the top
+    Box wifi, battery;         // its status symbols, at its right end
+    Box folder;                // an icon on the desktop
+    Box dock;                  // the dock, centred along the bottom
+    std::array<Box, 3> apps;   // the dock's three icons
+    Box pointer;
+};
+DesktopLayout desktopLayout(const Box& screen);
+
 // The walkthrough illustration.
 namespace tour_scene {
 inline constexpr double width = 340;

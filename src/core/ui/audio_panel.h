@@ -29,6 +29,9 @@ struct LiveLabel {
 LiveLabel intercomLiveLabel(const SharingState& state);
 
 bool showsIntercomIssue(const SharingState& state);
+// The intercom's stop reason as the panel shows it: the device is sent the reason in its own
+// words, which speak of the Mac; the panel says "computer". Other texts are shown as they are.
+std::string shownIssue(const std::string& issue);
 
 // "Virtual input": "Off" (0) first, then the loopback devices by ascending identifier.
 struct InputChoice {

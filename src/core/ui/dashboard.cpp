@@ -12,7 +12,7 @@ std::string requestTitle(const SharingState& state) {
 }
 
 StatusPanel statusPanel(const SharingState& state) {
-    if (state.active) return {*state.active, "Connected to this Mac.", StatusActions::disconnect};
+    if (state.active) return {*state.active, "Connected to this computer.", StatusActions::disconnect};
     if (state.sharing)
         return {"Ready to connect", "Pair from your iPhone or iPad on Wi-Fi or a private VPN.",
                 StatusActions::pairAnother};
@@ -26,7 +26,7 @@ StatusPanel statusPanel(const SharingState& state) {
 
 std::string expiresText(std::int64_t seconds) { return "Expires in " + std::to_string(seconds) + "s"; }
 
-std::string_view copyLabel(bool copied) { return copied ? "Copied on this Mac" : "Copy pairing code"; }
+std::string_view copyLabel(bool copied) { return copied ? "Copied on this computer" : "Copy pairing code"; }
 
 bool showsReplay(bool hasReplay, const SharingState& state) { return hasReplay && !state.sharing; }
 bool showsRouteBlock(const SharingState& state) { return !state.invite; }
@@ -54,7 +54,7 @@ std::string_view deskPadLabel(bool installed) {
     return installed ? "Open DeskPad for an extra display" : "Get DeskPad for an extra display ↗";
 }
 
-bool showsDeskPad(const SharingState& state) { return !state.sharing; }
+bool showsDeskPad(const SharingState& state) { return state.extraDisplayOffered && !state.sharing; }
 bool showsScreenCaption(const SharingState& state) { return !state.screenAccess; }
 bool inputToggleEnabled(const SharingState& state) { return state.accessibility; }
 bool showsNoSavedDevices(const SharingState& state) { return state.peers == 0; }

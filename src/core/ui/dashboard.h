@@ -40,7 +40,7 @@ struct PrimaryButton {
 };
 PrimaryButton primaryButton(const SharingState& state);
 
-// A permission row of the "This Mac" section.
+// A permission row of the "This computer" section.
 enum class PermissionPress { openSettings, setup };
 struct PermissionRow {
     std::string_view label;
@@ -53,6 +53,7 @@ struct PermissionRow {
 PermissionRow permissionRow(HostGrant grant, const SharingState& state);
 
 std::string_view deskPadLabel(bool installed);
+// The extra-display button: only where the desktop can offer one, and not while sharing.
 bool showsDeskPad(const SharingState& state);
 bool showsScreenCaption(const SharingState& state);
 bool inputToggleEnabled(const SharingState& state);

@@ -27,6 +27,7 @@ struct SharingState {
     TalkChannel talk;                       // the intercom's channel
     bool authorizing = false;               // an owner authentication is on screen
     std::string issue;                      // the intercom's last stop reason
+    bool extraDisplayOffered = false;       // the desktop can add a virtual display
 };
 
 }  // namespace tidewell::ui

@@ -69,9 +69,9 @@ Hint HostTour::hint(const SharingState& state) const {
         return {"If Tidewell Host is missing, click + in Accessibility and select it from Applications.",
                 HintStyle::callout};
     if (state.accessibility && !state.allowed)
-        return {"Turn on Keyboard and pointer above to control this Mac. It starts off each time you reopen the host.",
+        return {"Turn on Keyboard and pointer above to control this computer. It starts off each time you reopen the host.",
                 HintStyle::plain};
-    return {"If macOS asks you to quit and reopen, do that before pairing.", HintStyle::secondary};
+    return {"If the system asks you to quit and reopen, do that before pairing.", HintStyle::secondary};
 }
 
 bool HostTour::validRoute(const SharingState& state) { return state.peers > 0 || state.routeValid; }
