@@ -37,7 +37,7 @@ DesktopInput::DesktopInput(Loop& loop, Displays& displays, AudioDevices& audioDe
       audioDevices_(audioDevices),
       clipboardText_(std::move(clipboardText)),
       x_(std::move(x)),
-      poster_(x_, loop),
+      poster_(x_),
       power_(x_),
       applications_(loop, x_),
       accessibility_(x_),
