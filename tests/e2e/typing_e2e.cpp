@@ -12,28 +12,18 @@
 #include "e2e/session.h"
 #include "files/temp_folder.h"
 #include "x11/recording_window.h"
+#include "x11/test_support.h"
 
 namespace tidewell::e2e {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::RecordingWindow;
+using testing::ideographScalars;
+using testing::ideographs;
 
 const Match pongLine = startsWith(R"({"pong":)");
 const Match goodbyeLine = lineIs(R"({"goodbye":{"_0":"The Mac ended this session."}})");
-
-// `count` consecutive CJK ideographs from U+4E00, none of them on the layout's keys.
-std::pair<std::string, std::u32string> ideographs(char32_t count) {
-    std::string utf8;
-    std::u32string scalars;
-    for (char32_t c = 0x4E00; c < 0x4E00 + count; ++c) {
-        utf8.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        utf8.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        scalars.push_back(c);
-    }
-    return {utf8, scalars};
-}
 
 std::string typeMessage(const std::string& utf8) { return R"({"type":{"_0":")" + utf8 + "\"}}\n"; }
 
@@ -66,9 +56,9 @@ protected:
 
 TEST_F(TypingEndToEnd, TextArrivesExactlyAndTheHostStaysResponsiveWhileTyping) {
     const auto before = testing::keyboardMapping();
-    const auto [shortText, shortScalars] = ideographs(300);
+    const std::string shortText = ideographs(300);
     const std::string russian = "Съешь же ещё этих мягких французских булок, да выпей чаю.";
-    const std::u32string expected = U"Съешь же ещё этих мягких французских булок, да выпей чаю." + shortScalars;
+    const std::u32string expected = U"Съешь же ещё этих мягких французских булок, да выпей чаю." + ideographScalars(300);
     ASSERT_TRUE(session->write(typeMessage(russian + shortText)));
     const auto events = recorder->waitFor(
         [&](const auto& all) { return RecordingWindow::typed(all).size() >= expected.size(); },
@@ -78,8 +68,8 @@ TEST_F(TypingEndToEnd, TextArrivesExactlyAndTheHostStaysResponsiveWhileTyping) {
 
     // 8,192 distinct ideographs need a fresh spare code each, so typing them takes many
     // seconds. Meanwhile pings are answered, and the text is still under way after them.
-    const auto [longText, longScalars] = ideographs(8192);
-    ASSERT_TRUE(session->write(typeMessage(longText)));
+    const std::u32string longScalars = ideographScalars(8192);
+    ASSERT_TRUE(session->write(typeMessage(ideographs(8192))));
     ASSERT_FALSE(RecordingWindow::typed(recorder->waitFor(
                                             [](const auto& all) { return !RecordingWindow::typed(all).empty(); },
                                             std::chrono::seconds(60)))

@@ -5,39 +5,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "input/keys.h"
 #include "input/text.h"
 #include "linux/input/xkb_state.h"
 #include "x11/recording_window.h"
+#include "x11/test_support.h"
 #include "x11/x11_input.h"
 
 namespace tidewell::testing {
 namespace {
 
 using Kind = RecordedEvent::Kind;
-
-// Polls `check` until it holds, within a generous limit (a failing test, not a timing rule).
-template <typename Check>
-bool eventually(Check check) {
-    for (int i = 0; i < 500; ++i) {
-        if (check()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return check();
-}
-
-// `count` consecutive CJK ideographs from U+4E00, none of them on any layout's keys.
-std::string ideographs(char32_t count) {
-    std::string out;
-    for (char32_t c = 0x4E00; c < 0x4E00 + count; ++c) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-    return out;
-}
 
 std::u32string scalarsOf(const std::string& utf8) { return text::scalars(utf8, utf8.size()); }
 
@@ -51,6 +30,9 @@ struct Text {
     const char* name;
     std::string utf8;
 };
+
+void PrintTo(const Layout& layout, std::ostream* os) { *os << layout.name; }
+void PrintTo(const Text& text, std::ostream* os) { *os << text.name; }
 
 class TypingBase : public ::testing::Test {
 protected:

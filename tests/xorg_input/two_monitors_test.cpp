@@ -25,16 +25,6 @@
 namespace tidewell::testing {
 namespace {
 
-// Polls `check` until it holds, within a generous limit (a failing test, not a timing rule).
-template <typename Check>
-bool eventually(Check check) {
-    for (int i = 0; i < 250; ++i) {
-        if (check()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return check();
-}
-
 class TwoMonitors : public ::testing::Test {
 protected:
     void SetUp() override {
