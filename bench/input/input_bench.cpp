@@ -135,9 +135,10 @@ void typeMeasuringStalls(benchmark::State& state, const std::string& text) {
             b.x.input->pointer(PointerAction::move, step, 0, b.display);
             step = -step;
         });
+        // The gap is measured from just before type(): whatever type() holds the loop counts.
         loop.post([&] {
-            b.x.input->type(text);
             last = Clock::now();
+            b.x.input->type(text);
         });
         std::thread watcher([&] {
             const auto all = b.recorder->waitFor(
