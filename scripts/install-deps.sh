@@ -18,7 +18,7 @@ packages=(
   # X11 capture and input
   libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-xfixes0-dev libxcb-damage0-dev
   libxcb-xtest0-dev libxcb-keysyms1-dev libxcb-xkb-dev libxcb-dpms0-dev libxcb-ewmh-dev
-  libxcb-icccm4-dev libx11-dev libx11-xcb-dev
+  libxcb-icccm4-dev libx11-dev libx11-xcb-dev libxkbcommon-dev
   # video and images
   libyuv-dev libx264-dev libturbojpeg0-dev libjpeg-dev libavcodec-dev libavutil-dev libswscale-dev
   # accessibility, applications, sound, keyring, authentication

@@ -20,7 +20,7 @@ namespace {
 struct LinuxDesktop {
     explicit LinuxDesktop(Loop& loop) : connection(x11::XConnection::open()) {
         if (!connection) return;
-        poster = std::make_unique<x11::XTestPoster>(connection, loop);
+        poster = std::make_unique<x11::XTestPoster>(connection);
         applications = std::make_unique<apps::DesktopApplications>(loop, connection);
         input = Input::create({loop, *poster, displays, fake.power, *applications, fake.accessibility,
                                fake.permission, power, fake.audioDevices, [] { return std::nullopt; }});

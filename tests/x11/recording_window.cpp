@@ -1,9 +1,11 @@
 #include "x11/recording_window.h"
 
 #include <poll.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <cstdlib>
 
+#include "linux/input/xkb_state.h"
 #include "x11/test_support.h"
 
 namespace tidewell::testing {
@@ -34,6 +36,8 @@ std::unique_ptr<RecordingWindow> RecordingWindow::open() {
         if (c) xcb_disconnect(c);
         return nullptr;
     }
+    // As toolkits do, so that key events carry the keyboard group in their state.
+    x11::useXkb(c);
     xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     const xcb_window_t window = xcb_generate_id(c);
     const std::uint32_t values[] = {screen->white_pixel, 1,
@@ -69,8 +73,12 @@ std::uint32_t RecordingWindow::keysymFor(unsigned code, std::uint16_t state) con
     if (!perCode_ || code < minCode_) return 0;
     const std::size_t at = (code - minCode_) * perCode_;
     if (at + perCode_ > symbols_.size()) return 0;
-    const std::uint32_t plain = symbols_[at];
-    const std::uint32_t shifted = perCode_ > 1 ? symbols_[at + 1] : 0;
+    // The core mapping lists groups one and two as pairs of levels; a key without symbols in
+    // the event's group falls back to its first group.
+    std::size_t base = 2 * static_cast<std::size_t>((state >> 13) & 3);
+    if (base + 2 > perCode_ || (symbols_[at + base] == 0 && symbols_[at + base + 1] == 0)) base = 0;
+    const std::uint32_t plain = symbols_[at + base];
+    const std::uint32_t shifted = perCode_ > base + 1 ? symbols_[at + base + 1] : 0;
     if (!(state & XCB_MOD_MASK_SHIFT)) return plain;
     if (shifted) return shifted;
     if (plain >= 'a' && plain <= 'z') return plain - 32;
@@ -108,11 +116,8 @@ void RecordingWindow::run() {
                             e->time, recorded.received};
                 break;
             }
-            case XCB_MAPPING_NOTIFY:
-                readMapping();
-                keep = false;
-                break;
             default:
+                if (x11::isKeyboardChange(connection_, event)) readMapping();
                 keep = false;
             }
             std::free(event);
@@ -146,10 +151,13 @@ std::u32string RecordingWindow::typed(const std::vector<RecordedEvent>& events) 
     for (const auto& e : events) {
         if (e.kind != RecordedEvent::Kind::keyPress) continue;
         const std::uint32_t k = e.keysym;
-        if (k == 0xff0d) out.push_back(U'\n');
-        else if (k == 0xff09) out.push_back(U'\t');
-        else if ((k >= 0x20 && k <= 0x7e) || (k >= 0xa0 && k <= 0xff)) out.push_back(static_cast<char32_t>(k));
-        else if ((k & 0xff000000u) == 0x01000000u) out.push_back(static_cast<char32_t>(k & 0x00ffffffu));
+        if (k == 0xff0d) {
+            out.push_back(U'\n');
+        } else if (k == 0xff09) {
+            out.push_back(U'\t');
+        } else if (const std::uint32_t c = xkb_keysym_to_utf32(k); c >= 0x20 && c != 0x7f) {
+            out.push_back(static_cast<char32_t>(c));
+        }
     }
     return out;
 }

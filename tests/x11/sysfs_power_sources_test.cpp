@@ -33,8 +33,17 @@ TEST_F(SysfsPower, BatteriesInNameOrderWithTheirCapacity) {
     supply("BAT2", {{"type", "Battery"}, {"capacity", "12"}, {"present", "0"}});
     supply("hidpp_battery_0", {{"type", "Battery"}, {"capacity_level", "Normal"}});
     supply("odd", {{"type", "Battery"}, {"capacity", "9x"}});
+    supply("BAT3", {{"type", "Battery"}, {"capacity", "41"}, {"scope", "System"}});
     EXPECT_EQ(SysfsPowerSources(root).sources(),
-              (std::vector<PowerSource>{{87}, {64}, {std::nullopt}, {std::nullopt}}));
+              (std::vector<PowerSource>{{87}, {64}, {41}, {std::nullopt}, {std::nullopt}}));
+}
+
+TEST_F(SysfsPower, AttachedDevicesBatteriesAreNotTheComputers) {
+    supply("hid-mouse-battery", {{"type", "Battery"}, {"capacity", "15"}, {"scope", "Device"}});
+    supply("wacom_battery_1", {{"type", "Battery"}, {"capacity", "70"}, {"scope", "Device"}});
+    EXPECT_TRUE(SysfsPowerSources(root).sources().empty());
+    supply("BAT0", {{"type", "Battery"}, {"capacity", "55"}, {"scope", "Unknown"}});
+    EXPECT_EQ(SysfsPowerSources(root).sources(), (std::vector<PowerSource>{{55}}));
 }
 
 TEST_F(SysfsPower, NoBatteryOrNoFolderMeansNoSources) {

@@ -7,6 +7,22 @@ extern char** environ;
 
 namespace tidewell::testing {
 
+std::string ideographs(char32_t count) {
+    std::string out;
+    for (char32_t c = 0x4E00; c < 0x4E00 + count; ++c) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    return out;
+}
+
+std::u32string ideographScalars(char32_t count) {
+    std::u32string out;
+    for (char32_t c = 0x4E00; c < 0x4E00 + count; ++c) out.push_back(c);
+    return out;
+}
+
 void showAndFocus(xcb_connection_t* c, xcb_window_t window) {
     xcb_map_window(c, window);
     xcb_flush(c);

@@ -1,12 +1,29 @@
 #pragma once
-// Small helpers of the X11 tests: showing a window and handing it the keyboard focus, and the
-// environment for a child process.
+// Small helpers of the X11 tests: showing a window and handing it the keyboard focus, the
+// environment for a child process, polling for a state and text no layout has keys for.
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tidewell::testing {
+
+// Polls `check` until it holds, within a generous limit (a failing test, not a timing rule).
+template <typename Check>
+bool eventually(Check check) {
+    for (int i = 0; i < 500; ++i) {
+        if (check()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return check();
+}
+
+// `count` consecutive CJK ideographs from U+4E00 as UTF-8: characters no layout has a key for.
+std::string ideographs(char32_t count);
+// The same characters as scalars.
+std::u32string ideographScalars(char32_t count);
 
 // Maps `window` (selected for Expose), waits until it is shown and gives it the keyboard focus.
 void showAndFocus(xcb_connection_t* c, xcb_window_t window);

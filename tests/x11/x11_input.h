@@ -23,7 +23,7 @@ struct X11Input {
 
     X11Input() {
         if (!connection) return;
-        poster = std::make_unique<x11::XTestPoster>(connection, fake.loop);
+        poster = std::make_unique<x11::XTestPoster>(connection);
         layout = std::make_unique<X11Displays>();
         input = Input::create({fake.loop, *poster, *layout, fake.power, fake.applications, fake.accessibility,
                                fake.permission, fake.powerSources, fake.audioDevices, [] { return std::nullopt; }});
@@ -44,7 +44,7 @@ struct X11DesktopInput {
     void open(const std::string& display, std::vector<std::string> dataFolders) {
         x = x11::XConnection::open(display.empty() ? nullptr : display.c_str());
         if (!x) return;
-        poster = std::make_unique<x11::XTestPoster>(x, fake.loop);
+        poster = std::make_unique<x11::XTestPoster>(x);
         displays = std::make_unique<X11Displays>(display);
         applications = std::make_unique<apps::DesktopApplications>(fake.loop, x, std::move(dataFolders));
         accessibility = std::make_unique<atspi::AtspiAccessibility>(x);

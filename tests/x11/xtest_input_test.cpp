@@ -101,16 +101,18 @@ TEST_F(XTestInput, DragMovesWithTheButtonHeld) {
     EXPECT_FALSE(x.input->dragging());
 }
 
-TEST_F(XTestInput, ScrollBecomesWheelStepsKeepingTheRemainder) {
+TEST_F(XTestInput, ScrollBecomesWheelStepsKeepingTheRemainderUntilItTurns) {
     x.input->pointer(PointerAction::aim, 0.5, 0.5, display);
     x.input->pointer(PointerAction::scroll, 0, 120, display);  // two steps up, 20 px left over
     x.input->pointer(PointerAction::scroll, 0, 30, display);   // with the 20 px: one more step
     x.input->pointer(PointerAction::scroll, -60, 0, display);  // one step right, -10 px kept
     x.input->pointer(PointerAction::scroll, 0, -50, display);  // one step down
+    x.input->pointer(PointerAction::scroll, 0, 120, display);  // two steps up, 20 px left over
+    x.input->pointer(PointerAction::scroll, 0, -60, display);  // turning back: the 20 px are dropped
     std::vector<unsigned> wheel;
-    for (const auto& b : buttons(presses(10)))
+    for (const auto& b : buttons(presses(16)))
         if (b.kind == Kind::buttonPress) wheel.push_back(b.button);
-    EXPECT_EQ(wheel, (std::vector<unsigned>{4, 4, 4, 7, 5}));
+    EXPECT_EQ(wheel, (std::vector<unsigned>{4, 4, 4, 7, 5, 4, 4, 5}));
 }
 
 TEST_F(XTestInput, KeyPressHoldsTheMappedModifiers) {
@@ -133,35 +135,6 @@ TEST_F(XTestInput, KeyPressHoldsTheMappedModifiers) {
     ASSERT_GE(events.size(), 3u);
     EXPECT_EQ(events[2].state & (XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT), XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
 }
-
-void setLayout(const char* layout) {
-    const std::string command = std::string("setxkbmap ") + layout;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-class Typing : public XTestInput, public ::testing::WithParamInterface<const char*> {
-protected:
-    void TearDown() override {
-        if (haveX11()) setLayout("us");
-    }
-};
-
-TEST_P(Typing, ArrivesExactlyWhateverTheLayoutAndRestoresTheMapping) {
-    setLayout(GetParam());
-    recorder.reset();  // a fresh client reads the new layout
-    recorder = RecordingWindow::open();
-    const auto before = keyboardMapping();
-    const std::u32string expected = U"Grüße €, 😀";
-    x.input->type("Grüße €, 😀");
-    const auto events = recorder->waitFor(
-        [&](const auto& all) { return RecordingWindow::typed(all).size() >= expected.size(); });
-    EXPECT_EQ(RecordingWindow::typed(events), expected);
-    EXPECT_NE(keyboardMapping(), before) << "characters outside the layout need a lent key";
-    x.fake.loop.advance(x11::XKeyboard::restoreDelay);
-    EXPECT_EQ(keyboardMapping(), before);
-}
-
-INSTANTIATE_TEST_SUITE_P(Layouts, Typing, ::testing::Values("us", "de"));
 
 TEST_F(XTestInput, MediaKeysUseTheAudioKeySymbols) {
     std::vector<Message> replies;

@@ -25,16 +25,6 @@
 namespace tidewell::testing {
 namespace {
 
-// Polls `check` until it holds, within a generous limit (a failing test, not a timing rule).
-template <typename Check>
-bool eventually(Check check) {
-    for (int i = 0; i < 250; ++i) {
-        if (check()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return check();
-}
-
 class TwoMonitors : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -141,6 +131,26 @@ TEST_F(TwoMonitors, MoveTakesTheActiveWindowToTheNextMonitorAndBack) {
     input->action(SystemAction::bring, second.id, reply);
     EXPECT_TRUE(eventually([&] { return frame.position() == cornerOf(second); }));
     EXPECT_TRUE(replies.empty());
+}
+
+// The window manager leaves an override-redirect window alone: asking it to move one must not
+// count as a move.
+TEST_F(TwoMonitors, AWindowTheWindowManagerDoesNotMoveIsReportedUnmoved) {
+    xcb_connection_t* c = x->get();
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    window = xcb_generate_id(c);
+    const std::uint32_t overrideRedirect = 1;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 200, 200, 400, 300, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    x11::EwmhWindow frame(x, window);
+    ASSERT_TRUE(eventually([&] { return frame.position() == Point{200, 200}; }));
+    const Point target{static_cast<double>(second.bounds.x) + 30, static_cast<double>(second.bounds.y) + 45};
+    EXPECT_FALSE(frame.moveTo(target));
+    EXPECT_EQ(frame.position(), (Point{200, 200}));
+    x11::EwmhWindow gone(x, xcb_generate_id(c));  // never created
+    EXPECT_FALSE(gone.moveTo(target));
 }
 
 TEST_F(TwoMonitors, AimLandsInsideTheSecondMonitor) {

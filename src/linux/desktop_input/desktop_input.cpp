@@ -37,7 +37,7 @@ DesktopInput::DesktopInput(Loop& loop, Displays& displays, AudioDevices& audioDe
       audioDevices_(audioDevices),
       clipboardText_(std::move(clipboardText)),
       x_(std::move(x)),
-      poster_(x_, loop),
+      poster_(x_),
       targets_(x_, {}),
       gate_(poster_, targets_),
       power_(x_),

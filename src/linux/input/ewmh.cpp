@@ -1,8 +1,10 @@
 #include "linux/input/ewmh.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace tidewell::x11 {
 namespace {
@@ -23,6 +25,10 @@ bool windowManagerSupports(XConnection& x, const std::string& hint) {
     const auto supported = x.cardinals(x.root(), "_NET_SUPPORTED");
     return wanted != XCB_ATOM_NONE && std::find(supported.begin(), supported.end(), wanted) != supported.end();
 }
+
+// How long a window manager gets to carry out a move before the window counts as unmovable.
+constexpr auto moveDeadline = std::chrono::milliseconds(500);
+constexpr auto movePoll = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -71,31 +77,41 @@ bool EwmhWindow::moveTo(Point topLeft) {
     // The window must still exist to be moved.
     Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window_), nullptr));
     if (!geometry) return false;
-    if (windowManagerSupports(*x_, "_NET_MOVERESIZE_WINDOW")) {
-        // North-west gravity: (x, y) is where the frame's top-left corner goes. Source 2: a
-        // tool acting for the user, which window managers honour.
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window_;
-        message.type = x_->atom("_NET_MOVERESIZE_WINDOW");
-        message.data.data32[0] = 1 | (1 << 8) | (1 << 9) | (2 << 12);
-        message.data.data32[1] = static_cast<std::uint32_t>(x);
-        message.data.data32[2] = static_cast<std::uint32_t>(y);
-        xcb_send_event(c, 0, x_->root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&message));
-        xcb_flush(c);
+    if (!windowManagerSupports(*x_, "_NET_MOVERESIZE_WINDOW")) {
+        const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
+        auto error = xcb_request_check(
+            c, xcb_configure_window_checked(c, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values));
+        if (error) {
+            std::free(error);
+            return false;
+        }
         return true;
     }
-    const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
-    auto error = xcb_request_check(c, xcb_configure_window_checked(c, window_,
-                                                                   XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values));
-    if (error) {
-        std::free(error);
-        return false;
+    const auto before = position();
+    // North-west gravity: (x, y) is where the frame's top-left corner goes. Source 2: a tool
+    // acting for the user, which window managers honour.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window_;
+    message.type = x_->atom("_NET_MOVERESIZE_WINDOW");
+    message.data.data32[0] = 1 | (1 << 8) | (1 << 9) | (2 << 12);
+    message.data.data32[1] = static_cast<std::uint32_t>(x);
+    message.data.data32[2] = static_cast<std::uint32_t>(y);
+    xcb_send_event(c, 0, x_->root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    // The window manager may refuse, or place the window itself (kept inside a monitor, say):
+    // it moved when its frame reached the target or at least left where it was.
+    const Point target{static_cast<double>(x), static_cast<double>(y)};
+    const auto deadline = std::chrono::steady_clock::now() + moveDeadline;
+    for (;;) {
+        const auto now = position();
+        if (!now) return false;
+        if (*now == target || (before && *now != *before)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(movePoll);
     }
-    return true;
 }
 
 }  // namespace tidewell::x11

@@ -36,6 +36,7 @@ std::vector<PowerSource> SysfsPowerSources::sources() {
     for (const auto& entry : entries) {
         if (firstLine(entry / "type") != "Battery") continue;
         if (integer(firstLine(entry / "present")) == 0) continue;
+        if (firstLine(entry / "scope") == "Device") continue;
         batteries.push_back({integer(firstLine(entry / "capacity"))});
     }
     return batteries;

@@ -1,6 +1,7 @@
 #pragma once
-// Batteries from /sys/class/power_supply: entries of type "Battery", in name order, with their
-// "capacity" in percent.
+// The computer's own batteries from /sys/class/power_supply: entries of type "Battery", in name
+// order, with their "capacity" in percent. Batteries of attached devices (a wireless mouse or
+// keyboard, scope "Device") are not the computer's and are left out.
 #include <filesystem>
 
 #include "platform/power_sources.h"

@@ -1,5 +1,7 @@
 #include "linux/input/x_connection.h"
 
+#include "linux/input/xkb_state.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -18,7 +20,7 @@ std::shared_ptr<XConnection> XConnection::open(const char* display) {
         xcb_disconnect(connection);
         return nullptr;
     }
-    return std::shared_ptr<XConnection>(new XConnection(connection, screens.data->root));
+    return std::shared_ptr<XConnection>(new XConnection(connection, screens.data->root, display ? display : ""));
 }
 
 XConnection::~XConnection() { xcb_disconnect(connection_); }
@@ -56,8 +58,7 @@ std::optional<std::string> XConnection::text(xcb_window_t window, const std::str
 bool XConnection::drainEvents() {
     bool mappingChanged = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        // MappingNotify reaches every client, and only the keyboard side concerns us.
-        if ((event->response_type & 0x7F) == XCB_MAPPING_NOTIFY) mappingChanged = true;
+        if (isKeyboardChange(connection_, event)) mappingChanged = true;
         std::free(event);
     }
     return mappingChanged;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tidewell::x11 {
@@ -19,6 +20,8 @@ public:
     XConnection& operator=(const XConnection&) = delete;
 
     xcb_connection_t* get() const { return connection_; }
+    // The name it was opened with (empty: DISPLAY), for opening a second connection to it.
+    const std::string& displayName() const { return displayName_; }
     xcb_window_t root() const { return root_; }
     xcb_atom_t atom(const std::string& name);
 
@@ -31,9 +34,11 @@ public:
     bool drainEvents();
 
 private:
-    XConnection(xcb_connection_t* connection, xcb_window_t root) : connection_(connection), root_(root) {}
+    XConnection(xcb_connection_t* connection, xcb_window_t root, std::string displayName)
+        : connection_(connection), root_(root), displayName_(std::move(displayName)) {}
     xcb_connection_t* connection_;
     xcb_window_t root_;
+    std::string displayName_;
     std::map<std::string, xcb_atom_t> atoms_;
 };
 

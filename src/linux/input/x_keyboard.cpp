@@ -1,7 +1,10 @@
 #include "linux/input/x_keyboard.h"
 
+#include "linux/input/xkb_state.h"
+
 #include <X11/keysym.h>
 #include <xcb/xtest.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <thread>
@@ -9,20 +12,29 @@
 namespace tidewell::x11 {
 namespace {
 
-// A client that is still reading events from before a remapping sees the new symbol, so a
-// lent code is not lent to another symbol until this long after its last press.
-constexpr auto reuseGuard = std::chrono::milliseconds(30);
-
 Keysym upperCase(Keysym keysym) {
     if (keysym >= XK_a && keysym <= XK_z) return keysym - (XK_a - XK_A);
     return keysym;
 }
 
+// Whether a key carrying `have` types `wanted`. Layouts name many characters with their own
+// symbols (Cyrillic_ef for U+0444), so characters are compared too; keypad, dead and function
+// keys never count for a character, since what they type depends on more than the key.
+bool produces(xcb_keysym_t have, Keysym wanted) {
+    if (have == XCB_NO_SYMBOL) return false;
+    if (have == wanted) return true;
+    if (have >= 0xFE00 && have <= 0xFFFF) return false;
+    const std::uint32_t character = xkb_keysym_to_utf32(wanted);
+    return character >= 0x20 && character != 0x7F && xkb_keysym_to_utf32(have) == character;
+}
+
 }  // namespace
 
-XKeyboard::XKeyboard(std::shared_ptr<XConnection> connection, Loop& loop)
-    : connection_(std::move(connection)), loop_(loop) {
+XKeyboard::XKeyboard(std::shared_ptr<XConnection> connection, Wait wait)
+    : connection_(std::move(connection)), wait_(std::move(wait)) {
+    xkb_ = useXkb(connection_->get());
     refresh();
+    readGroup();
 }
 
 XKeyboard::~XKeyboard() { restore(); }
@@ -41,8 +53,8 @@ void XKeyboard::refresh() {
     const xcb_keysym_t* all = xcb_get_keyboard_mapping_keysyms(reply.get());
     symbols_.assign(all, all + xcb_get_keyboard_mapping_keysyms_length(reply.get()));
 
-    // Codes without any symbol are spare; ours keep their place while they still hold what
-    // we lent them (a new layout loaded meanwhile frees them).
+    // Codes without any symbol are spare; ours keep their place and history while they still
+    // hold what we lent them (a new layout loaded meanwhile frees them).
     std::vector<Spare> spares;
     for (std::size_t i = 0; perCode_ && i < symbols_.size() / perCode_; ++i) {
         const auto code = static_cast<xcb_keycode_t>(minCode_ + i);
@@ -51,24 +63,46 @@ void XKeyboard::refresh() {
         if (ours != spares_.end() && ours->lent && *first == ours->lent) {
             spares.push_back(*ours);
         } else if (std::all_of(first, first + perCode_, [](xcb_keysym_t s) { return s == XCB_NO_SYMBOL; })) {
-            spares.push_back(Spare{code, 0, {}});
+            spares.push_back(Spare{code});
         }
     }
     spares_ = std::move(spares);
 }
 
-void XKeyboard::refreshIfChanged() {
-    if (connection_->drainEvents()) refresh();
+void XKeyboard::readGroup() {
+    group_ = xkb_ ? activeGroup(connection_->get()).value_or(0) : 0;
 }
 
-std::optional<XKeyboard::Key> XKeyboard::find(Keysym keysym) {
-    if (!perCode_) return std::nullopt;
+void XKeyboard::sync() {
+    if (connection_->drainEvents()) refresh();
+    readGroup();
+}
+
+bool XKeyboard::isSpare(xcb_keycode_t code) const {
+    return std::any_of(spares_.begin(), spares_.end(), [&](const Spare& s) { return s.code == code; });
+}
+
+std::optional<XKeyboard::Key> XKeyboard::find(Keysym keysym) const {
+    // The core mapping lists each key's groups one and two as pairs of levels; beyond that the
+    // layout is not searched and a spare code is lent (a lent key has one group, which every
+    // active group falls back to).
+    if (!perCode_ || group_ > 1) return std::nullopt;
     const std::size_t codes = symbols_.size() / perCode_;
-    // The first group's plain level first, then its shifted level.
+    auto symbolAt = [&](std::size_t i, std::size_t level) -> xcb_keysym_t {
+        const std::size_t at = i * perCode_;
+        std::size_t base = std::size_t{group_} * 2;
+        // A key without symbols in the active group falls back to its first group.
+        if (base + 2 > perCode_ || (symbols_[at + base] == XCB_NO_SYMBOL && symbols_[at + base + 1] == XCB_NO_SYMBOL))
+            base = 0;
+        if (base + level >= perCode_) return XCB_NO_SYMBOL;
+        return symbols_[at + base + level];
+    };
+    // The plain level of every key first, then the shifted one.
     for (std::size_t level = 0; level < std::min<std::size_t>(2, perCode_); ++level) {
         for (std::size_t i = 0; i < codes; ++i) {
-            if (symbols_[i * perCode_ + level] != keysym) continue;
-            return Key{static_cast<xcb_keycode_t>(minCode_ + i), level == 1};
+            const auto code = static_cast<xcb_keycode_t>(minCode_ + i);
+            if (!produces(symbolAt(i, level), keysym) || isSpare(code)) continue;
+            return Key{code, level == 1};
         }
     }
     return std::nullopt;
@@ -85,50 +119,61 @@ void XKeyboard::map(xcb_keycode_t code, Keysym lower, Keysym upper) {
     if (perCode_ > 1) symbols_[at + 1] = upper;
 }
 
-std::optional<xcb_keycode_t> XKeyboard::lend(Keysym keysym) {
-    const auto now = std::chrono::steady_clock::now();
+void XKeyboard::confirm() {
+    xcb_connection_t* c = connection_->get();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const auto reusable = Clock::now() + reuseInterval;
     for (auto& spare : spares_) {
-        if (spare.lent == keysym) {
-            spare.used = now;
-            scheduleRestore();
-            return spare.code;
-        }
+        if (!spare.pending) continue;
+        spare.pending = false;
+        spare.reusable = reusable;
     }
+}
+
+std::optional<XKeyboard::Key> XKeyboard::lent(Keysym keysym) {
+    for (auto& spare : spares_) {
+        if (spare.lent != keysym) continue;
+        spare.use = ++uses_;
+        spare.pending = true;
+        return Key{spare.code, false};
+    }
+    return std::nullopt;
+}
+
+std::optional<xcb_keycode_t> XKeyboard::lend(Keysym keysym) {
     if (spares_.empty()) return std::nullopt;
     // A free code, else the one unused for longest.
     auto chosen = std::min_element(spares_.begin(), spares_.end(), [](const Spare& a, const Spare& b) {
         if ((a.lent == 0) != (b.lent == 0)) return a.lent == 0;
-        return a.used < b.used;
+        return a.use < b.use;
     });
-    if (chosen->lent && now - chosen->used < reuseGuard) {
-        // Let the server apply what came before, then wait out the guard.
-        std::free(xcb_get_input_focus_reply(connection_->get(), xcb_get_input_focus(connection_->get()), nullptr));
-        std::this_thread::sleep_for(reuseGuard - (now - chosen->used));
+    if (chosen->lent) {
+        if (chosen->pending) confirm();
+        if (Clock::now() < chosen->reusable) {
+            xcb_flush(connection_->get());
+            if (!wait_(chosen->reusable)) return std::nullopt;
+        }
     }
     map(chosen->code, keysym, upperCase(keysym));
     chosen->lent = keysym;
-    chosen->used = std::chrono::steady_clock::now();
-    scheduleRestore();
+    chosen->use = ++uses_;
+    chosen->pending = true;
     return chosen->code;
 }
 
-void XKeyboard::scheduleRestore() {
-    restoreTimer_ = loop_.after(restoreDelay, [this] { restore(); });
-}
-
 std::optional<xcb_keycode_t> XKeyboard::unshiftedKey(Keysym keysym) {
-    refreshIfChanged();
+    if (auto key = lent(keysym)) return key->code;
     if (auto key = find(keysym); key && !key->shifted) return key->code;
     return lend(keysym);
 }
 
-void XKeyboard::type(Keysym keysym) {
-    refreshIfChanged();
-    auto key = find(keysym);
+bool XKeyboard::type(Keysym keysym) {
+    auto key = lent(keysym);
+    if (!key) key = find(keysym);
     if (!key) {
-        auto lent = lend(keysym);
-        if (!lent) return;
-        key = Key{*lent, false};
+        auto code = lend(keysym);
+        if (!code) return false;
+        key = Key{*code, false};
     }
     std::optional<xcb_keycode_t> shift;
     if (key->shifted) shift = unshiftedKey(XK_Shift_L);
@@ -136,6 +181,8 @@ void XKeyboard::type(Keysym keysym) {
     press(key->code, true);
     press(key->code, false);
     if (shift) press(*shift, false);
+    xcb_flush(connection_->get());
+    return true;
 }
 
 void XKeyboard::press(xcb_keycode_t code, bool down) {
@@ -143,16 +190,25 @@ void XKeyboard::press(xcb_keycode_t code, bool down) {
                         XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
 }
 
+bool XKeyboard::lending() const {
+    return std::any_of(spares_.begin(), spares_.end(), [](const Spare& s) { return s.lent != 0; });
+}
+
 void XKeyboard::restore() {
-    restoreTimer_.reset();
-    bool changed = false;
+    if (!lending()) return;
+    confirm();
+    Clock::time_point latest{};
+    for (const auto& spare : spares_)
+        if (spare.lent) latest = std::max(latest, spare.reusable);
+    std::this_thread::sleep_until(latest);  // at most reuseInterval
     for (auto& spare : spares_) {
         if (!spare.lent) continue;
         map(spare.code, XCB_NO_SYMBOL, XCB_NO_SYMBOL);
         spare.lent = 0;
-        changed = true;
     }
-    if (changed) xcb_flush(connection_->get());
+    // Waited for: a server drops what a closing connection has not had processed yet.
+    xcb_connection_t* c = connection_->get();
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
 }
 
 }  // namespace tidewell::x11

@@ -3,19 +3,21 @@
 // and 3, wheel buttons 4 to 7, and keys through the key table and the keyboard's mapping.
 // Device modifiers become X modifier keys held around the key: Command -> Control,
 // Shift -> Shift, Option -> Alt, Control -> Super.
+// Keys and text go to the keyboard thread; pointer events are posted at once, unless keyboard
+// work is still under way, when they queue behind it so a click never overtakes typed text.
+#include <functional>
 #include <memory>
 
+#include "linux/input/keyboard_thread.h"
 #include "linux/input/wheel.h"
 #include "linux/input/x_connection.h"
-#include "linux/input/x_keyboard.h"
 #include "platform/event_poster.h"
-#include "platform/loop.h"
 
 namespace tidewell::x11 {
 
 class XTestPoster : public EventPoster {
 public:
-    XTestPoster(std::shared_ptr<XConnection> connection, Loop& loop);
+    explicit XTestPoster(std::shared_ptr<XConnection> connection);
 
     std::optional<Point> pointerLocation() override;
     void post(const MouseEvent& event) override;
@@ -23,14 +25,16 @@ public:
     void post(const KeyEvent& event) override;
     void postMedia(MediaKey key, bool down) override;
 
+    // Whether keyboard work is still queued or running.
+    bool typing();
+
 private:
-    void moveTo(Point location);
-    void click(std::uint8_t button, bool down);
-    void modifiers(std::uint64_t flags, bool down);
-    void typeText(const std::u16string& text);
+    using PointerSteps = std::function<void(XConnection&)>;
+    void pointer(PointerSteps steps);
+    void keyboard(KeyboardThread::Job job);
 
     std::shared_ptr<XConnection> connection_;
-    XKeyboard keyboard_;
+    std::unique_ptr<KeyboardThread> keyboard_;
     WheelAxis vertical_;
     WheelAxis horizontal_;
 };
