@@ -15,6 +15,14 @@ namespace {
 using device::DeviceError;
 using device::DeviceLink;
 
+// AddressSanitizer keeps freed memory in quarantine, so there the resident size counts what
+// was sent and freed as well.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool residentIsLive = false;
+#else
+constexpr bool residentIsLive = true;
+#endif
+
 long residentKiB() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -61,7 +69,9 @@ TEST_F(TlsLinkTest, ADeviceThatAcknowledgesButNeverReadsEndsOverloadedWithBounde
 
     ASSERT_TRUE(ended) << "the link never ended; memory grew by " << (peak - before) / 1024 << " MiB";
     EXPECT_EQ(reasons, std::vector<std::string>{std::string(linkReason::overloaded)});
-    EXPECT_LT(peak - before, 64 * 1024) << "grew by " << (peak - before) / 1024 << " MiB";
+    if (residentIsLive) {
+        EXPECT_LT(peak - before, 64 * 1024) << "grew by " << (peak - before) / 1024 << " MiB";
+    }
 }
 
 TEST_F(TlsLinkTest, TheGoodbyeReachesADeviceThatKeepsStreamingAndAcknowledging) {
