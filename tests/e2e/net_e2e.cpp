@@ -12,9 +12,12 @@
 
 #include <atomic>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <thread>
 
+#include "device/device_link.h"
+#include "device/records_io.h"
 #include "e2e/session.h"
 #include "files/temp_folder.h"
 
@@ -32,6 +35,111 @@ std::uint16_t portOf(const fs::path& record) {
     const auto at = json.find("\"port\":");
     if (at == std::string::npos) return 0;
     return static_cast<std::uint16_t>(std::stoi(json.substr(at + 7)));
+}
+
+long residentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+// An X bitmap of random bits, so that every captured frame is large.
+void writeNoise(const fs::path& file, unsigned seed) {
+    constexpr int side = 256;
+    std::mt19937 random(seed);
+    std::ofstream out(file);
+    out << "#define noise_width " << side << "\n#define noise_height " << side
+        << "\nstatic unsigned char noise_bits[] = {";
+    // The reader takes short lines only.
+    char value[8];
+    for (int i = 0; i < side * side / 8; ++i) {
+        std::snprintf(value, sizeof value, "0x%02x", static_cast<unsigned>(random() & 0xFF));
+        out << (i ? "," : "") << (i % 12 == 0 ? "\n   " : " ") << value;
+    }
+    out << "};\n";
+}
+
+TEST(NetEndToEnd, ADeviceThatAcknowledgesButNeverReadsEndsOverloadedWhileTheHostStaysSmall) {
+    if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::access("/usr/bin/xsetroot", X_OK) != 0)
+        GTEST_SKIP() << "Xvfb and xsetroot are needed";
+    PrivateX x;
+    ASSERT_FALSE(x.display().empty()) << "the private X server did not start";
+    testing::TempFolder home;
+    const fs::path noise[2] = {home.path() / "a.xbm", home.path() / "b.xbm"};
+    writeNoise(noise[0], 1);
+    writeNoise(noise[1], 2);
+    Host host({"--route", "127.0.0.1", "--secrets", (home.path() / "secrets").string()}, home.path(),
+              {{"DISPLAY", x.display()}});
+    const auto code = host.nextCode();
+    ASSERT_TRUE(code) << host.process().transcript();
+    const fs::path record = home.path() / "pad.json";
+    ASSERT_EQ(pair(host, *code, "Pad", "616161", record), 0) << host.process().transcript();
+    const Endpoint granted = device::loadRecord(record.string());
+
+    // A screen that changes all over, ten times a second.
+    std::atomic<bool> stop{false};
+    std::thread painter([&] {
+        for (int i = 0; !stop; ++i) {
+            Process paint("/usr/bin/xsetroot", {"-display", x.display(), "-bitmap", noise[i % 2].string()});
+            paint.wait();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    const long start = residentKiB(host.process().pid());
+    long peak = start;
+    std::atomic<bool> ended{false};
+    std::atomic<int> shown{0};
+    std::atomic<long> shownBytes{0};
+    // The device asks for sharp JPEG pictures and answers every frame it was never shown.
+    std::thread device([&] {
+        try {
+            auto link = device::DeviceLink::open({"127.0.0.1", granted.port, granted.pin, granted.key});
+            link->send(Packet(Message(msg::hello{2})));
+            link->send(Packet(Message(msg::jpegFallback{})));
+            link->send(Packet(Message(msg::quality{Quality::sharp})));
+            link->send(Packet(Message(msg::paused{false})));
+            // First it reads, to see that large pictures flow; then it stops reading.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            while (std::chrono::steady_clock::now() < until) {
+                if (auto packet = link->receive(std::chrono::milliseconds(200)); packet && packet->frame()) {
+                    ++shown;
+                    shownBytes += static_cast<long>(packet->frame()->bytes.size());
+                    link->send(Packet(Message(msg::frameSeen{})));
+                }
+            }
+            for (std::uint64_t i = 0; !stop; ++i) {
+                link->send(Packet(Message(msg::frameSeen{})));
+                if (i % 200 == 0) link->send(Packet(Message(msg::ping{i})));
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        } catch (const device::DeviceError&) {
+        }
+        ended = true;
+    });
+    ASSERT_TRUE(host.process().waitFor(lineIs("Session started with “Pad”."))) << host.process().transcript();
+    std::thread watch([&] {
+        while (!stop) {
+            peak = std::max(peak, residentKiB(host.process().pid()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const bool over = host.process().waitFor(lineIs("Session ended."), std::chrono::seconds(30)).has_value();
+    stop = true;
+    watch.join();
+    device.join();
+    painter.join();
+    ASSERT_GT(shown, 0) << "no picture came while the device read";
+    std::printf("%d frames of %ld KiB on average while the device read\n", shown.load(),
+                shownBytes / shown / 1024);
+    ASSERT_TRUE(over) << "the session of a device that never reads did not end; the host grew by "
+                      << (peak - start) / 1024 << " MiB";
+    EXPECT_LT(peak - start, 64 * 1024) << "the host grew by " << (peak - start) / 1024 << " MiB";
+    std::printf("host resident size: %ld MiB at the start, %ld MiB at the peak\n", start / 1024, peak / 1024);
+    host.type("quit");
+    EXPECT_EQ(host.process().wait(), 0) << host.process().transcript();
 }
 
 TEST(NetEndToEnd, AHostStoppedWhileTheDeviceKeptPingingKeepsTheSession) {

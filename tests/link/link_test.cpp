@@ -212,6 +212,44 @@ TEST(LinkSending, TheCapAllowsExactly128OutstandingSends) {
     }
 }
 
+TEST(LinkSending, OutstandingBytesAreCappedAsWellAsSends) {
+    // Frames of a quarter of the byte cap (less their 5 bytes of framing), each a send.
+    const std::size_t quarter = Link::maxPendingBytes / 4 - 5;
+    struct Case {
+        const char* name;
+        int outstanding;       // quarter-cap frames outstanding before the last send
+        std::size_t lastSize;  // the last frame's payload
+        bool ends;
+    };
+    const std::vector<Case> cases = {
+        {"up to the cap exactly", 3, quarter, false},
+        {"one byte past the cap", 3, quarter + 1, true},
+        {"the largest frame with the cap nearly full", 1, Packet::maxBody - 1, true},
+        {"the largest frame alone", 0, Packet::maxBody - 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkHarness h;
+        h.authorise();
+        for (int i = 0; i < c.outstanding; ++i) h.link->sendPacket(Packet(Frame{Bytes(quarter, 0xFF)}));
+        h.link->sendPacket(Packet(Frame{Bytes(c.lastSize, 0xFF)}));
+        EXPECT_EQ(h.reasons, c.ends ? only(linkReason::overloaded) : std::vector<std::string>{});
+        EXPECT_EQ(h.link->pending(), c.ends ? c.outstanding : c.outstanding + 1);
+    }
+}
+
+TEST_F(LinkTest, ProcessedSendsGiveTheirBytesBack) {
+    authorise();
+    const std::size_t half = Link::maxPendingBytes / 2;
+    link->sendPacket(Packet(Frame{Bytes(half, 0xFF)}));
+    link->sendPacket(Packet(Frame{Bytes(half - 100, 0xFF)}));
+    connection->completeSends(1);
+    EXPECT_EQ(link->pendingBytes(), half - 100 + 5);
+    link->sendPacket(Packet(Frame{Bytes(half, 0xFF)}));
+    EXPECT_TRUE(reasons.empty());
+    EXPECT_EQ(link->pending(), 2);
+}
+
 TEST_F(LinkTest, ProcessedSendsFreeTheirPlaceAndCarryTheBytes) {
     authorise();
     for (int i = 0; i < 128; ++i) link->sendPacket(Packet(Message(msg::pong{1})));

@@ -164,12 +164,19 @@ void Link::sendPacket(const Packet& packet) {
         close(std::string(linkReason::overloaded));
         return;
     }
+    const std::size_t size = bytes.size();
+    if (pendingBytes_ + size > maxPendingBytes) {
+        close(std::string(linkReason::overloaded));
+        return;
+    }
     ++pending_;
+    pendingBytes_ += size;
     std::weak_ptr<Link> weak = weak_from_this();
-    socket_->send(std::move(bytes), [weak](const std::optional<NetworkError>& error) {
+    socket_->send(std::move(bytes), [weak, size](const std::optional<NetworkError>& error) {
         auto self = weak.lock();
         if (!self) return;
         --self->pending_;
+        self->pendingBytes_ -= size;
         if (error && !self->closed_) self->close(error->description);
     });
 }

@@ -45,6 +45,10 @@ public:
     static constexpr Loop::Seconds tlsTimeout = 3.0;
     static constexpr Loop::Seconds finishCancelDelay = 1.0;
     static constexpr int maxPending = 128;  // outstanding sends; one more ends the link
+    // Bytes of outstanding sends: a few large pictures held for a device that does not read
+    // would otherwise weigh far more than the count suggests. A send that would pass this ends
+    // the link the same way. (Larger than any one packet.)
+    static constexpr std::size_t maxPendingBytes = 16 * 1024 * 1024;
 
     // Must be owned by a std::shared_ptr (callbacks hold it weakly). Starts nothing.
     Link(std::shared_ptr<Connection> connection, Endpoint accepting, Loop& loop);
@@ -77,6 +81,7 @@ public:
     bool connected() const { return connected_; }
     bool closed() const { return closed_; }
     int pending() const { return pending_; }
+    std::size_t pendingBytes() const { return pendingBytes_; }
 
 private:
     void stateChanged(Connection::State state, const std::optional<NetworkError>& error);
@@ -95,6 +100,7 @@ private:
     bool connected_ = false;
     bool closed_ = false;
     int pending_ = 0;
+    std::size_t pendingBytes_ = 0;
     std::unique_ptr<Timer> authorisationTimer_;
     std::unique_ptr<Timer> tlsTimer_;
     bool farewell_ = false;  // finish() owns the connection's cancel from then on
