@@ -37,6 +37,13 @@ std::uint16_t portOf(const fs::path& record) {
     return static_cast<std::uint16_t>(std::stoi(json.substr(at + 7)));
 }
 
+// AddressSanitizer keeps freed memory in quarantine: there the resident size says little.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool residentIsLive = false;
+#else
+constexpr bool residentIsLive = true;
+#endif
+
 long residentKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -62,32 +69,86 @@ void writeNoise(const fs::path& file, unsigned seed) {
     out << "};\n";
 }
 
-TEST(NetEndToEnd, ADeviceThatAcknowledgesButNeverReadsEndsOverloadedWhileTheHostStaysSmall) {
-    if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::access("/usr/bin/xsetroot", X_OK) != 0)
-        GTEST_SKIP() << "Xvfb and xsetroot are needed";
-    PrivateX x;
-    ASSERT_FALSE(x.display().empty()) << "the private X server did not start";
-    testing::TempFolder home;
-    const fs::path noise[2] = {home.path() / "a.xbm", home.path() / "b.xbm"};
-    writeNoise(noise[0], 1);
-    writeNoise(noise[1], 2);
-    Host host({"--route", "127.0.0.1", "--secrets", (home.path() / "secrets").string()}, home.path(),
-              {{"DISPLAY", x.display()}});
-    const auto code = host.nextCode();
-    ASSERT_TRUE(code) << host.process().transcript();
-    const fs::path record = home.path() / "pad.json";
-    ASSERT_EQ(pair(host, *code, "Pad", "616161", record), 0) << host.process().transcript();
-    const Endpoint granted = device::loadRecord(record.string());
+// A root window that changes all over, ten times a second, while it lives.
+class NoisyScreen {
+public:
+    NoisyScreen(std::string display, const fs::path& folder) : display_(std::move(display)) {
+        noise_[0] = folder / "noise-a.xbm";
+        noise_[1] = folder / "noise-b.xbm";
+        writeNoise(noise_[0], 1);
+        writeNoise(noise_[1], 2);
+        painter_ = std::thread([this] {
+            for (int i = 0; !stop_; ++i) {
+                Process paint("/usr/bin/xsetroot", {"-display", display_, "-bitmap", noise_[i % 2].string()});
+                paint.wait();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
+    }
+    ~NoisyScreen() {
+        stop_ = true;
+        painter_.join();
+    }
 
-    // A screen that changes all over, ten times a second.
+private:
+    std::string display_;
+    fs::path noise_[2];
+    std::atomic<bool> stop_{false};
+    std::thread painter_;
+};
+
+// A terminal host as people run it (the one-second poll and its ping deadline run) on a private
+// X server, with a device paired.
+struct PairedHost {
+    PairedHost() {
+        if (::access("/usr/bin/Xvfb", X_OK) != 0 || ::access("/usr/bin/xsetroot", X_OK) != 0) return;
+        host = std::make_unique<Host>(
+            std::vector<std::string>{"--route", "127.0.0.1", "--secrets", (home.path() / "secrets").string()},
+            home.path(), std::map<std::string, std::string>{{"DISPLAY", x.display()}});
+        const auto code = host->nextCode();
+        if (code && pair(*host, *code, "Pad", "616161", record) == 0) ready = true;
+    }
+    PrivateX x;
+    testing::TempFolder home;
+    fs::path record = home.path() / "pad.json";
+    std::unique_ptr<Host> host;
+    bool ready = false;
+};
+
+TEST(NetEndToEnd, TheGoodbyeOfEveryHostSideEndReachesADeviceThatStreamsAndAcknowledges) {
+    PairedHost paired;
+    if (!paired.host) GTEST_SKIP() << "Xvfb and xsetroot are needed";
+    ASSERT_TRUE(paired.ready) << paired.host->process().transcript();
+    Host& host = *paired.host;
+    NoisyScreen screen(paired.x.display(), paired.home.path());
+    constexpr int trials = 10;
+    int told = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        SCOPED_TRACE(trial);
+        auto session = device({"connect", paired.record.string(), "--ping", "1"});
+        ASSERT_TRUE(host.process().waitFor(lineIs("Session started with “Pad”."))) << host.process().transcript();
+        session->write(R"({"jpegFallback":{}})" "\n" R"({"quality":{"_0":"sharp"}})" "\n" R"({"paused":{"_0":false}})" "\n");
+        ASSERT_TRUE(session->waitFor(startsWith(R"({"frame":)"))) << session->transcript();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // pictures keep flowing
+        host.type("disconnect");
+        told += session->waitFor(lineIs(R"({"goodbye":{"_0":"The Mac ended this session."}})"),
+                                 std::chrono::seconds(5)).has_value();
+        EXPECT_TRUE(session->wait(std::chrono::seconds(5))) << session->transcript();
+        ASSERT_TRUE(host.process().waitFor(lineIs("Session ended."))) << host.process().transcript();
+    }
+    EXPECT_EQ(told, trials);
+    host.type("quit");
+    EXPECT_EQ(host.process().wait(), 0) << host.process().transcript();
+}
+
+TEST(NetEndToEnd, ADeviceThatAcknowledgesButNeverReadsEndsOverloadedWhileTheHostStaysSmall) {
+    PairedHost paired;
+    if (!paired.host) GTEST_SKIP() << "Xvfb and xsetroot are needed";
+    ASSERT_TRUE(paired.ready) << paired.host->process().transcript();
+    Host& host = *paired.host;
+    const Endpoint granted = device::loadRecord(paired.record.string());
+    NoisyScreen screen(paired.x.display(), paired.home.path());
     std::atomic<bool> stop{false};
-    std::thread painter([&] {
-        for (int i = 0; !stop; ++i) {
-            Process paint("/usr/bin/xsetroot", {"-display", x.display(), "-bitmap", noise[i % 2].string()});
-            paint.wait();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    });
     const long start = residentKiB(host.process().pid());
     long peak = start;
     std::atomic<bool> ended{false};
@@ -130,31 +191,25 @@ TEST(NetEndToEnd, ADeviceThatAcknowledgesButNeverReadsEndsOverloadedWhileTheHost
     stop = true;
     watch.join();
     device.join();
-    painter.join();
     ASSERT_GT(shown, 0) << "no picture came while the device read";
     std::printf("%d frames of %ld KiB on average while the device read\n", shown.load(),
                 shownBytes / shown / 1024);
     ASSERT_TRUE(over) << "the session of a device that never reads did not end; the host grew by "
                       << (peak - start) / 1024 << " MiB";
-    EXPECT_LT(peak - start, 64 * 1024) << "the host grew by " << (peak - start) / 1024 << " MiB";
+    if (residentIsLive) {
+        EXPECT_LT(peak - start, 64 * 1024) << "the host grew by " << (peak - start) / 1024 << " MiB";
+    }
     std::printf("host resident size: %ld MiB at the start, %ld MiB at the peak\n", start / 1024, peak / 1024);
     host.type("quit");
     EXPECT_EQ(host.process().wait(), 0) << host.process().transcript();
 }
 
 TEST(NetEndToEnd, AHostStoppedWhileTheDeviceKeptPingingKeepsTheSession) {
-    if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-    PrivateX x;
-    ASSERT_FALSE(x.display().empty()) << "the private X server did not start";
-    testing::TempFolder home;
-    // Not the loopback test mode: the one-second poll and its ping deadline run.
-    Host host({"--route", "127.0.0.1", "--secrets", (home.path() / "secrets").string()}, home.path(),
-              {{"DISPLAY", x.display()}});
-    const auto code = host.nextCode();
-    ASSERT_TRUE(code) << host.process().transcript();
-    const fs::path record = home.path() / "pad.json";
-    ASSERT_EQ(pair(host, *code, "Pad", "424242", record), 0) << host.process().transcript();
-    auto session = device({"connect", record.string(), "--ping", "2"});
+    PairedHost paired;
+    if (!paired.host) GTEST_SKIP() << "Xvfb and xsetroot are needed";
+    ASSERT_TRUE(paired.ready) << paired.host->process().transcript();
+    Host& host = *paired.host;
+    auto session = device({"connect", paired.record.string(), "--ping", "2"});
     ASSERT_TRUE(host.process().waitFor(lineIs("Session started with “Pad”.")))
         << host.process().transcript();
 
