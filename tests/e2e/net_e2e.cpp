@@ -1,6 +1,8 @@
-// The terminal host's network under strain, with tidewell-device: a host stopped for half a
-// minute while the device kept pinging keeps the session, and idle connections from one
-// address never keep the paired device out.
+// The terminal host's network under strain, with tidewell-device or a device of our own: the
+// goodbye of a host-side end reaches a device that streams, a device that acknowledges but never
+// reads ends overloaded while the host stays small, a host stopped for half a minute while the
+// device kept pinging keeps the session, and idle connections from one address never keep the
+// paired device out.
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -115,10 +117,16 @@ struct PairedHost {
     bool ready = false;
 };
 
-TEST(NetEndToEnd, TheGoodbyeOfEveryHostSideEndReachesADeviceThatStreamsAndAcknowledges) {
+class PairedHostEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!paired.host) GTEST_SKIP() << "Xvfb and xsetroot are needed";
+        ASSERT_TRUE(paired.ready) << paired.host->process().transcript();
+    }
     PairedHost paired;
-    if (!paired.host) GTEST_SKIP() << "Xvfb and xsetroot are needed";
-    ASSERT_TRUE(paired.ready) << paired.host->process().transcript();
+};
+
+TEST_F(PairedHostEndToEnd, TheGoodbyeOfEveryHostSideEndReachesADeviceThatStreamsAndAcknowledges) {
     Host& host = *paired.host;
     NoisyScreen screen(paired.x.display(), paired.home.path());
     constexpr int trials = 10;
@@ -141,10 +149,7 @@ TEST(NetEndToEnd, TheGoodbyeOfEveryHostSideEndReachesADeviceThatStreamsAndAcknow
     EXPECT_EQ(host.process().wait(), 0) << host.process().transcript();
 }
 
-TEST(NetEndToEnd, ADeviceThatAcknowledgesButNeverReadsEndsOverloadedWhileTheHostStaysSmall) {
-    PairedHost paired;
-    if (!paired.host) GTEST_SKIP() << "Xvfb and xsetroot are needed";
-    ASSERT_TRUE(paired.ready) << paired.host->process().transcript();
+TEST_F(PairedHostEndToEnd, ADeviceThatAcknowledgesButNeverReadsEndsOverloadedWhileTheHostStaysSmall) {
     Host& host = *paired.host;
     const Endpoint granted = device::loadRecord(paired.record.string());
     NoisyScreen screen(paired.x.display(), paired.home.path());
@@ -204,10 +209,7 @@ TEST(NetEndToEnd, ADeviceThatAcknowledgesButNeverReadsEndsOverloadedWhileTheHost
     EXPECT_EQ(host.process().wait(), 0) << host.process().transcript();
 }
 
-TEST(NetEndToEnd, AHostStoppedWhileTheDeviceKeptPingingKeepsTheSession) {
-    PairedHost paired;
-    if (!paired.host) GTEST_SKIP() << "Xvfb and xsetroot are needed";
-    ASSERT_TRUE(paired.ready) << paired.host->process().transcript();
+TEST_F(PairedHostEndToEnd, AHostStoppedWhileTheDeviceKeptPingingKeepsTheSession) {
     Host& host = *paired.host;
     auto session = device({"connect", paired.record.string(), "--ping", "2"});
     ASSERT_TRUE(host.process().waitFor(lineIs("Session started with “Pad”.")))
