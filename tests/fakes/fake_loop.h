@@ -47,6 +47,10 @@ public:
         }
     }
 
+    // The main thread is held up (the process stopped, a long task): the clock moves on and
+    // nothing runs; what fell due meanwhile runs at the next advance().
+    void stall(Seconds seconds) { clock_ += seconds; }
+
     // Moves the clock forward, running posted work and every timer that falls due, in order.
     void advance(Seconds seconds) {
         const Seconds target = clock_ + seconds;

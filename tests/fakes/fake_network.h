@@ -38,8 +38,21 @@ public:
     }
 
     void cancel() override { ++cancels; }
+    void finish() override {
+        ++finishes;
+        sendsWhenFinished = sends.size();
+    }
+    void readArrived() override {
+        ++readArrivals;
+        satisfy();
+    }
+    std::string remoteAddress() const override { return address; }
 
     // --- driven by the test ---
+
+    // Bytes from the peer that have arrived but are not read until readArrived() (or the next
+    // receive) asks for them, as while the main thread was held up.
+    void arrive(const Bytes& bytes) { inbound_.insert(inbound_.end(), bytes.begin(), bytes.end()); }
 
     // Reports a state to the handler set by the connection's owner.
     void report(State state, std::optional<NetworkError> error = std::nullopt) {
@@ -83,6 +96,10 @@ public:
     int starts = 0;
     int receives = 0;
     int cancels = 0;
+    int finishes = 0;
+    std::size_t sendsWhenFinished = 0;
+    int readArrivals = 0;
+    std::string address = "192.0.2.10";
     bool autoComplete = false;
     std::vector<Send> sends;
 
@@ -122,9 +139,10 @@ public:
     void report(const Event& event) {
         if (stateHandler_) stateHandler_(event);
     }
-    // A device connects; returns the connection handed to the owner.
-    std::shared_ptr<FakeConnection> connect() {
+    // A device connects from this address; returns the connection handed to the owner.
+    std::shared_ptr<FakeConnection> connect(const std::string& from = "192.0.2.10") {
         auto connection = std::make_shared<FakeConnection>();
+        connection->address = from;
         accepted.push_back(connection);
         if (connectionHandler_) connectionHandler_(connection);
         return connection;

@@ -23,6 +23,46 @@ TEST_F(LinkTest, NotAuthorisedWithinTwelveSecondsEndsTheLink) {
     EXPECT_EQ(connection->cancels, 1);
 }
 
+TEST(LinkTlsTimeout, AConnectionThatHasNotCompletedTlsWithinThreeSecondsIsDropped) {
+    struct Case {
+        const char* name;
+        double readyAt;  // when TLS completes; negative: never
+        bool endsAtThree;
+    };
+    for (const Case& c : {Case{"never", -1, true}, Case{"just in time", 2.9, false}}) {
+        SCOPED_TRACE(c.name);
+        LinkHarness h;
+        if (c.readyAt >= 0) {
+            h.loop.advance(c.readyAt);
+            h.connection->becomeReady();
+        }
+        h.loop.advance(3.05 - std::max(0.0, c.readyAt));
+        EXPECT_EQ(h.reasons.empty(), !c.endsAtThree);
+        EXPECT_EQ(h.connection->cancels, c.endsAtThree ? 1 : 0);
+        if (!c.endsAtThree) {
+            // The authorisation limit still holds for the rest.
+            h.loop.advance(12.0 - 3.05);
+            EXPECT_EQ(h.reasons, only(linkReason::notAuthorisedInTime));
+        } else {
+            EXPECT_EQ(h.reasons, only(linkReason::notAuthorisedInTime));
+        }
+    }
+}
+
+TEST_F(LinkTest, ReadArrivedDeliversEveryWaitingPacketBeforeReturning) {
+    authorise();
+    Bytes waiting;
+    for (std::uint64_t i = 1; i <= 3; ++i) waiting = concat(waiting, Packet(Message(msg::ping{i})).bytes());
+    connection->arrive(waiting);
+    EXPECT_TRUE(packets.empty());
+    link->readArrived();
+    ASSERT_EQ(packets.size(), 3u);
+    EXPECT_EQ(packets.back(), Packet(Message(msg::ping{3})));
+    link->close("Disconnected");
+    link->readArrived();
+    EXPECT_EQ(connection->readArrivals, 1) << "an ended link asks for nothing";
+}
+
 TEST_F(LinkTest, TheTimeoutDoesNothingOnceConnected) {
     authorise();
     loop.advance(60);
@@ -172,6 +212,44 @@ TEST(LinkSending, TheCapAllowsExactly128OutstandingSends) {
     }
 }
 
+TEST(LinkSending, OutstandingBytesAreCappedAsWellAsSends) {
+    // Frames of a quarter of the byte cap (less their 5 bytes of framing), each a send.
+    const std::size_t quarter = Link::maxPendingBytes / 4 - 5;
+    struct Case {
+        const char* name;
+        int outstanding;       // quarter-cap frames outstanding before the last send
+        std::size_t lastSize;  // the last frame's payload
+        bool ends;
+    };
+    const std::vector<Case> cases = {
+        {"up to the cap exactly", 3, quarter, false},
+        {"one byte past the cap", 3, quarter + 1, true},
+        {"the largest frame with the cap nearly full", 1, Packet::maxBody - 1, true},
+        {"the largest frame alone", 0, Packet::maxBody - 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkHarness h;
+        h.authorise();
+        for (int i = 0; i < c.outstanding; ++i) h.link->sendPacket(Packet(Frame{Bytes(quarter, 0xFF)}));
+        h.link->sendPacket(Packet(Frame{Bytes(c.lastSize, 0xFF)}));
+        EXPECT_EQ(h.reasons, c.ends ? only(linkReason::overloaded) : std::vector<std::string>{});
+        EXPECT_EQ(h.link->pending(), c.ends ? c.outstanding : c.outstanding + 1);
+    }
+}
+
+TEST_F(LinkTest, ProcessedSendsGiveTheirBytesBack) {
+    authorise();
+    const std::size_t half = Link::maxPendingBytes / 2;
+    link->sendPacket(Packet(Frame{Bytes(half, 0xFF)}));
+    link->sendPacket(Packet(Frame{Bytes(half - 100, 0xFF)}));
+    connection->completeSends(1);
+    EXPECT_EQ(link->pendingBytes(), half - 100 + 5);
+    link->sendPacket(Packet(Frame{Bytes(half, 0xFF)}));
+    EXPECT_TRUE(reasons.empty());
+    EXPECT_EQ(link->pending(), 2);
+}
+
 TEST_F(LinkTest, ProcessedSendsFreeTheirPlaceAndCarryTheBytes) {
     authorise();
     for (int i = 0; i < 128; ++i) link->sendPacket(Packet(Message(msg::pong{1})));
@@ -219,7 +297,7 @@ TEST_F(LinkTest, FinishBeforeAuthorisationEndsOnceAndSendsNothing) {
     EXPECT_EQ(connection->cancels, 1);
 }
 
-TEST_F(LinkTest, FinishWhenConnectedEndsFirstThenSendsGoodbyeThenCancels) {
+TEST_F(LinkTest, FinishWhenConnectedEndsFirstThenSendsGoodbyeThenClosesPolitely) {
     authorise();
     std::size_t sentWhenEnded = 0;
     link->ended = [&](const std::string& reason) {
@@ -235,9 +313,15 @@ TEST_F(LinkTest, FinishWhenConnectedEndsFirstThenSendsGoodbyeThenCancels) {
     EXPECT_EQ(connection->sends.back().bytes, Packet(Message(msg::goodbye{"The Mac ended this session."})).bytes());
     EXPECT_TRUE(link->closed());
     EXPECT_FALSE(link->connected());
-    EXPECT_EQ(connection->cancels, 0);  // not before the goodbye is written
+    // Closed politely behind the goodbye, never cut off while it may still be on its way.
+    EXPECT_EQ(connection->finishes, 1);
+    EXPECT_EQ(connection->sendsWhenFinished, before + 1);
     connection->completeAllSends();
-    EXPECT_EQ(connection->cancels, 1);
+    EXPECT_EQ(connection->cancels, 0);
+    loop.advance(0.999);
+    EXPECT_EQ(connection->cancels, 0);
+    loop.advance(0.002);
+    EXPECT_EQ(connection->cancels, 1) << "at most a second for the device to close too";
     loop.advance(2);
     EXPECT_EQ(connection->cancels, 1);
 }

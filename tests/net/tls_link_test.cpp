@@ -3,6 +3,8 @@
 
 #include <openssl/hmac.h>
 
+#include <thread>
+
 namespace tidewell::testing {
 namespace {
 
@@ -133,6 +135,23 @@ TEST_F(TlsLinkTest, TheThirtyThirdByteStartsTheFirstPacketHeader) {
     EXPECT_EQ(device.second, Bytes{0x01});
     ASSERT_TRUE(spinUntil([this] { return received.size() == 1; }));
     EXPECT_EQ(received[0], Packet(Message(msg::ping{33})));
+}
+
+TEST_F(TlsLinkTest, ReadArrivedTakesInWhatCameWhileTheMainThreadWasHeldUp) {
+    auto device = onDevice([this] { return DeviceLink::open(target()); });
+    ASSERT_TRUE(spinUntil([this] { return authorised == 1; }));
+    // The event loop does not turn from here on: nothing is read but by readArrived().
+    constexpr std::uint64_t count = 300;  // more than the read buffer holds at once
+    for (std::uint64_t i = 1; i <= count; ++i) device->send(Packet(Message(msg::type{std::string(400, 'x')})));
+    device->send(Packet(Message(msg::ping{count})));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    links.at(0)->readArrived();
+    ASSERT_EQ(received.size(), count + 1);
+    EXPECT_EQ(received.back(), Packet(Message(msg::ping{count})));
+    EXPECT_TRUE(reasons.empty());
+    // The link reads on as ever afterwards.
+    device->send(Packet(Message(msg::ping{count + 1})));
+    EXPECT_TRUE(spinUntil([this] { return received.size() == count + 2; }));
 }
 
 TEST_F(TlsLinkTest, FinishDeliversTheGoodbyeEvenWhenTheOwnerDropsTheLink) {

@@ -144,15 +144,17 @@ TEST(SharingAdmission, TheNinthPendingConnectionIsCancelled) {
     Harness h;
     const Endpoint phone = h.paired("Phone", 50'001);
     Sharing& sharing = h.started();
-    for (int i = 0; i < 8; ++i) ASSERT_TRUE(h.connect(50'001));
+    auto listener = h.network.listeners.front();
+    for (int i = 0; i < 8; ++i) listener->connect("10.0.1." + std::to_string(i));
     EXPECT_EQ(sharing.pendingCount(), 8u);
     const std::size_t linksBefore = h.links.size();
-    auto ninth = h.network.listeners.front()->connect();
+    auto ninth = listener->connect("10.0.1.8");
     EXPECT_EQ(ninth->cancels, 1);
     EXPECT_EQ(h.links.size(), linksBefore);
     // Once one of them is identified there is room again.
     h.links.front()->deliver(msg::hello{2});
-    EXPECT_TRUE(h.connect(50'001));
+    EXPECT_EQ(listener->connect("10.0.1.9")->cancels, 0);
+    EXPECT_EQ(h.links.size(), linksBefore + 1);
 }
 
 TEST(SharingAdmission, ALinkThatSaysNothingIsDroppedAfterSixteenSeconds) {

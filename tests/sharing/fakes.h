@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sharing/parts.h"
@@ -32,10 +33,18 @@ public:
         end(reason);
     }
 
+    void readArrived() override {
+        ++readArrivals;
+        auto waiting = std::exchange(arrived, {});
+        for (auto& message : waiting) deliver(std::move(message));
+    }
+
     // The device sends.
     void deliver(Message message) {
         if (!closed) receive(Packet(std::move(message)));
     }
+    // The device sent this, but it is read only when the controller asks for what has arrived.
+    void arrive(Message message) { arrived.push_back(std::move(message)); }
     void deliverFrame() {
         if (!closed) receive(Packet(Frame{{0x48, 1, 2}}));
     }
@@ -71,6 +80,8 @@ public:
     std::shared_ptr<Connection> connection;
     Endpoint peer;
     int starts = 0;
+    int readArrivals = 0;
+    std::vector<Message> arrived;
     bool closed = false;
     int endings = 0;
     std::optional<std::string> goodbye;     // finish() on a live link: the device is told

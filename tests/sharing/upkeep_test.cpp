@@ -147,6 +147,46 @@ TEST(Refresh, PingsKeepTheSessionAlive) {
     EXPECT_FALSE(h.link->closed);
 }
 
+TEST(Refresh, PingsThatArrivedDuringAStallAreReadBeforeTheDeviceIsJudgedSilent) {
+    struct Case {
+        const char* name;
+        std::vector<Message> waiting;  // what arrived while the host was held up
+        bool survives;
+    };
+    const std::vector<Case> cases = {
+        {"pings waiting", {msg::ping{1}, msg::ping{2}}, true},
+        {"a ping behind other messages", {msg::frameSeen{}, msg::paused{true}, msg::ping{3}}, true},
+        {"nothing but other messages", {msg::frameSeen{}}, false},
+        {"nothing at all", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session h;
+        for (const auto& message : c.waiting) h.link->arrive(message);
+        h.loop.stall(30.0);
+        h.loop.advance(0.5);  // the polls that fell due meanwhile run now
+        EXPECT_GE(h.link->readArrivals, 1);
+        EXPECT_EQ(!h.link->closed, c.survives);
+        EXPECT_EQ(h.sharing->active().has_value(), c.survives);
+        if (c.survives) {
+            EXPECT_FALSE(h.link->sentOf<msg::pong>().empty());
+            h.loop.advance(17.0);
+            EXPECT_FALSE(h.link->closed) << "the ping that was read renewed the deadline";
+        } else {
+            EXPECT_EQ(h.link->goodbye, text::sessionEnded);
+        }
+    }
+}
+
+TEST(Refresh, ADeviceThatKeepsPingingIsNotAskedForWhatArrived) {
+    Session h;
+    for (int i = 0; i < 5; ++i) {
+        h.loop.advance(5.0);
+        h.link->deliver(msg::ping{static_cast<std::uint64_t>(i)});
+    }
+    EXPECT_EQ(h.link->readArrivals, 0);
+}
+
 TEST(Refresh, TheInvitationCountsDownAndEndsAtZero) {
     struct Case {
         double readyAfter;  // when the listener became ready, after the last poll

@@ -9,17 +9,12 @@ namespace tidewell {
 namespace {
 
 // After finish() the goodbye must still reach the device even when the owner lets go of the
-// link at once (the session is cleaned up right after finishing it), so the deferred cancel
-// belongs to the connection, not to the link: it runs when the goodbye has been handed to the
-// system or a second later, whichever comes first.
+// link at once (the session is cleaned up right after finishing it), so the connection outlives
+// the link: it closes politely once the goodbye is out and the device has closed too, and is
+// cancelled a second later at the latest.
 struct Farewell {
     std::shared_ptr<Connection> socket;
     std::unique_ptr<Timer> timer;
-    bool cancelled = false;
-    void done() {
-        if (!cancelled) socket->cancel();
-        cancelled = true;
-    }
 };
 
 }  // namespace
@@ -37,6 +32,10 @@ void Link::start() {
         if (auto self = weak.lock()) self->stateChanged(state, error);
     });
     socket_->start();
+    tlsTimer_ = loop_.after(tlsTimeout, [weak] {
+        auto self = weak.lock();
+        if (self && !self->startedTLS_ && !self->closed_) self->close(std::string(linkReason::notAuthorisedInTime));
+    });
     authorisationTimer_ = loop_.after(authorisationTimeout, [weak] {
         auto self = weak.lock();
         if (self && !self->connected_ && !self->closed_) self->close(std::string(linkReason::notAuthorisedInTime));
@@ -72,6 +71,7 @@ void Link::stateChanged(Connection::State state, const std::optional<NetworkErro
 void Link::authorize() {
     if (startedTLS_) return;
     startedTLS_ = true;
+    tlsTimer_.reset();
     Bytes challenge = randomBytes(handshake::challengeSize);
     writeHandshake(challenge);
     receiveExact(
@@ -164,12 +164,19 @@ void Link::sendPacket(const Packet& packet) {
         close(std::string(linkReason::overloaded));
         return;
     }
+    const std::size_t size = bytes.size();
+    if (pendingBytes_ + size > maxPendingBytes) {
+        close(std::string(linkReason::overloaded));
+        return;
+    }
     ++pending_;
+    pendingBytes_ += size;
     std::weak_ptr<Link> weak = weak_from_this();
-    socket_->send(std::move(bytes), [weak](const std::optional<NetworkError>& error) {
+    socket_->send(std::move(bytes), [weak, size](const std::optional<NetworkError>& error) {
         auto self = weak.lock();
         if (!self) return;
         --self->pending_;
+        self->pendingBytes_ -= size;
         if (error && !self->closed_) self->close(error->description);
     });
 }
@@ -191,16 +198,15 @@ void Link::finish(const std::string& reason) {
     closed_ = true;
     connected_ = false;
     authorisationTimer_.reset();
+    tlsTimer_.reset();
     auto farewell = std::make_shared<Farewell>();
     farewell->socket = socket_;
     farewell_ = true;
     endOnce(reason);
-    std::weak_ptr<Farewell> weakFarewell = farewell;
-    socket_->send(std::move(*goodbye), [weakFarewell](const std::optional<NetworkError>&) {
-        if (auto f = weakFarewell.lock()) f->done();
-    });
+    socket_->send(std::move(*goodbye), [](const std::optional<NetworkError>&) {});
+    socket_->finish();
     // The timer's action owns the farewell; it lives at most this one second.
-    farewell->timer = loop_.after(finishCancelDelay, [farewell] { farewell->done(); });
+    farewell->timer = loop_.after(finishCancelDelay, [farewell] { farewell->socket->cancel(); });
 }
 
 void Link::close(const std::string& reason) {
@@ -209,8 +215,13 @@ void Link::close(const std::string& reason) {
     closed_ = true;
     connected_ = false;
     authorisationTimer_.reset();
+    tlsTimer_.reset();
     socket_->cancel();
     endOnce(reason);
+}
+
+void Link::readArrived() {
+    if (!closed_) socket_->readArrived();
 }
 
 void Link::endOnce(const std::string& reason) {

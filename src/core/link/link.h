@@ -40,8 +40,15 @@ inline constexpr std::uint8_t acceptanceMarker = 0x01;
 class Link : public std::enable_shared_from_this<Link> {
 public:
     static constexpr Loop::Seconds authorisationTimeout = 12.0;
+    // An accepted connection holds one of the controller's few pending places; one that has
+    // not even completed TLS by then is not a device that is about to speak.
+    static constexpr Loop::Seconds tlsTimeout = 3.0;
     static constexpr Loop::Seconds finishCancelDelay = 1.0;
     static constexpr int maxPending = 128;  // outstanding sends; one more ends the link
+    // Bytes of outstanding sends: a few large pictures held for a device that does not read
+    // would otherwise weigh far more than the count suggests. A send that would pass this ends
+    // the link the same way. (Larger than any one packet.)
+    static constexpr std::size_t maxPendingBytes = 16 * 1024 * 1024;
 
     // Must be owned by a std::shared_ptr (callbacks hold it weakly). Starts nothing.
     Link(std::shared_ptr<Connection> connection, Endpoint accepting, Loop& loop);
@@ -56,7 +63,8 @@ public:
     // Exactly once, when the link ends.
     std::function<void(const std::string&)> ended = [](const std::string&) {};
 
-    // Starts the connection and the 12-second authorisation timeout. Call once.
+    // Starts the connection, the 3-second TLS timeout and the 12-second authorisation timeout.
+    // Call once.
     void start();
     // Queues a packet; dropped unless connected. Failures end the link.
     void sendPacket(const Packet& packet);
@@ -64,6 +72,8 @@ public:
     void finish(const std::string& reason);
     // Ends the link at once (if not ended already).
     void close(const std::string& reason);
+    // Delivers, before returning, the packets whose bytes have already arrived.
+    void readArrived();
 
     const std::shared_ptr<Connection>& socket() const { return socket_; }
     const Endpoint& peer() const { return peer_; }
@@ -71,6 +81,7 @@ public:
     bool connected() const { return connected_; }
     bool closed() const { return closed_; }
     int pending() const { return pending_; }
+    std::size_t pendingBytes() const { return pendingBytes_; }
 
 private:
     void stateChanged(Connection::State state, const std::optional<NetworkError>& error);
@@ -89,7 +100,9 @@ private:
     bool connected_ = false;
     bool closed_ = false;
     int pending_ = 0;
+    std::size_t pendingBytes_ = 0;
     std::unique_ptr<Timer> authorisationTimer_;
+    std::unique_ptr<Timer> tlsTimer_;
     bool farewell_ = false;  // finish() owns the connection's cancel from then on
 };
 

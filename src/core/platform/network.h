@@ -36,7 +36,9 @@ public:
     using StateHandler = std::function<void(State, const std::optional<NetworkError>&)>;
     // Exactly `count` bytes, or fewer together with an error (or none at end of stream).
     using ReceiveCompletion = std::function<void(Bytes, const std::optional<NetworkError>&)>;
-    // Called once the bytes were handed to the system, or with the error that stopped them.
+    // Called once the last byte has left the process for the system's socket, or with the error
+    // that stopped it. Bytes still buffered in the process do not count: the number of
+    // uncompleted sends is the back-pressure of a peer that reads slowly or not at all.
     using SendCompletion = std::function<void(const std::optional<NetworkError>&)>;
 
     virtual ~Connection() = default;
@@ -48,8 +50,20 @@ public:
     virtual void receive(std::size_t count, ReceiveCompletion completion) = 0;
     // One complete message; its bytes belong to the connection from here on.
     virtual void send(Bytes bytes, SendCompletion completion) = 0;
-    // Closes at once; the state handler then reports cancelled (once). Idempotent.
+    // Closes at once; the state handler then reports cancelled (once). Idempotent. Whatever is
+    // still unsent may be lost.
     virtual void cancel() = 0;
+    // Closes politely: everything already sent is delivered before the end of the stream, and
+    // what the peer still sends is read and discarded until it closes too, which then releases
+    // the connection. No completion or state is reported from here on; the owner bounds the
+    // wait with cancel().
+    virtual void finish() = 0;
+    // Completes the outstanding receive, and those issued from its completions, from bytes that
+    // have already arrived, without waiting for more. For an owner that wants to judge a peer
+    // by what it sent, after the main thread was held up.
+    virtual void readArrived() = 0;
+    // The peer's network address as text ("127.0.0.2", "fe80::1"); empty when unknown.
+    virtual std::string remoteAddress() const = 0;
 };
 
 // A TLS listener on one port.

@@ -32,6 +32,8 @@ public:
     // goodbye(reason) to an authorised device, then the end; otherwise close(reason).
     virtual void finish(const std::string& reason) = 0;
     virtual void close(const std::string& reason) = 0;
+    // Delivers, before returning, every packet whose bytes have already arrived.
+    virtual void readArrived() = 0;
 };
 using LinkFactory =
     std::function<std::shared_ptr<PeerLink>(std::shared_ptr<Connection>, const Endpoint& accepting)>;

@@ -83,17 +83,29 @@ void Sharing::newConnection(const std::weak_ptr<Listener>& weakListener, const E
     auto listener = weakListener.lock();
     auto entry = listeners_.find(endpoint.id);
     const bool current = listener && entry != listeners_.end() && entry->second == listener;
-    if (!current || !sharing_ || pending_.size() >= maxPending) {
+    if (!current || !sharing_) {
         connection->cancel();
         return;
     }
-    accept(std::move(connection), endpoint, inviting);
+    const std::string address = connection->remoteAddress();
+    const Admission::Verdict verdict = admission_.consider(address);
+    if (verdict.evict) {
+        // Its ended callback gives the place back.
+        if (auto oldest = pending_.find(*verdict.evict); oldest != pending_.end()) drop(*oldest->second);
+    }
+    if (!verdict.admit || pending_.size() >= maxPending) {
+        connection->cancel();
+        return;
+    }
+    accept(std::move(connection), endpoint, inviting, address);
 }
 
-void Sharing::accept(std::shared_ptr<Connection> connection, const Endpoint& peer, bool inviting) {
+void Sharing::accept(std::shared_ptr<Connection> connection, const Endpoint& peer, bool inviting,
+                     const std::string& address) {
     auto link = parts_.makeLink(std::move(connection), peer);
     const Uuid key = Uuid::random();
     pending_[key] = link;
+    admission_.add(key, address);
 
     std::weak_ptr<Sharing> self = weak_from_this();
     std::weak_ptr<PeerLink> weakLink = link;
@@ -185,6 +197,7 @@ void Sharing::unpend(std::map<Uuid, std::shared_ptr<PeerLink>>::iterator entry) 
         cancelLater(timer->second);
         firstMessageTimers_.erase(timer);
     }
+    admission_.remove(entry->first);
     pending_.erase(entry);
 }
 

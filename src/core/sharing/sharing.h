@@ -18,6 +18,7 @@
 #include "platform/url_opener.h"
 #include "protocol/message.h"
 #include "protocol/records.h"
+#include "sharing/admission.h"
 #include "sharing/parts.h"
 #include "sharing/texts.h"
 
@@ -80,6 +81,7 @@ public:
     static constexpr double pollInterval = 1.0;
     static constexpr double firstMessageTimeout = 16.0;
     static constexpr std::size_t maxPending = 8;
+    static constexpr std::size_t maxPendingPerAddress = 2;
     static constexpr double pingTimeout = 18.0;
     static constexpr double invitationLifetime = 120.0;
     static constexpr double refusedDropDelay = 0.5;
@@ -216,7 +218,8 @@ private:
                        bool inviting, const Ready& ready, const Listener::Event& event);
     void newConnection(const std::weak_ptr<Listener>& listener, const Endpoint& endpoint,
                        bool inviting, std::shared_ptr<Connection> connection);
-    void accept(std::shared_ptr<Connection> connection, const Endpoint& peer, bool inviting);
+    void accept(std::shared_ptr<Connection> connection, const Endpoint& peer, bool inviting,
+                const std::string& address);
     void route(const std::shared_ptr<PeerLink>& link, const Uuid& key, const Endpoint& peer,
                bool inviting, const Packet& packet);
     void startSession(const std::shared_ptr<PeerLink>& link, Endpoint peer);
@@ -285,6 +288,7 @@ private:
     std::unique_ptr<SleepInhibitor::Token> activity_;
     bool keepAwakeRefusalShown_ = false;
     std::map<Uuid, std::shared_ptr<PeerLink>> pending_;
+    Admission admission_{maxPending, maxPendingPerAddress};  // the remote address of each pending link
     std::map<Uuid, std::shared_ptr<Listener>> listeners_;
     std::shared_ptr<PeerLink> connection_;
     std::shared_ptr<PeerLink> pairing_;

@@ -106,13 +106,14 @@ void Sharing::refresh() {
         if (seconds_ < 1) cancelPair();
     }
 
-    if (connection_) {
-        if (parts_.loop.now() - lastPing_ > pingTimeout) {
-            endSession();
-        } else {
-            update();
-        }
+    if (connection_ && parts_.loop.now() - lastPing_ > pingTimeout) {
+        // A main thread that was held up (the process stopped, a long burst of typing) has not
+        // read the pings that arrived meanwhile: read them before judging the device silent.
+        auto link = connection_;
+        link->readArrived();
+        if (connection_ == link && parts_.loop.now() - lastPing_ > pingTimeout) endSession();
     }
+    if (connection_) update();
 }
 
 }  // namespace tidewell

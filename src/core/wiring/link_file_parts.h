@@ -18,6 +18,7 @@ public:
     void sendPacket(const Packet& packet) override { link_->sendPacket(packet); }
     void finish(const std::string& reason) override { link_->finish(reason); }
     void close(const std::string& reason) override { link_->close(reason); }
+    void readArrived() override { link_->readArrived(); }
 
 private:
     std::shared_ptr<Link> link_;

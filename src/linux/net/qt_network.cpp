@@ -1,7 +1,9 @@
 #include "net/qt_network.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QMetaObject>
+#include <QTimer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -79,6 +81,9 @@ public:
             }
             self->accept(descriptor);
         };
+        QObject::connect(server_, &QTcpServer::acceptError, server_, [weak](QAbstractSocket::SocketError error) {
+            if (auto self = weak.lock()) self->acceptFailed(error);
+        });
         // QTcpServer sets SO_REUSEADDR on the listening socket itself on Unix.
         const QHostAddress address = parameters_.loopbackOnly ? QHostAddress(QHostAddress::LocalHost)
                                                               : QHostAddress(QHostAddress::Any);
@@ -99,6 +104,28 @@ public:
     }
 
 private:
+    // QTcpServer stops accepting after any error but a transient one. Running out of
+    // descriptors or memory passes, as does a connection the peer aborted before it was taken;
+    // anything else, or a shortage that lasts, fails the listener.
+    void acceptFailed(QAbstractSocket::SocketError error) {
+        if (cancelled_ || failed_) return;
+        if (!failingSince_.isValid()) failingSince_.start();
+        const bool passing =
+            error == QAbstractSocket::SocketResourceError || error == QAbstractSocket::NetworkError;
+        if (!passing || failingSince_.elapsed() > QtNetwork::acceptGiveUpMs) {
+            failed_ = true;
+            const std::string reason = server_->errorString().toStdString();
+            server_->close();
+            deliver({State::failed, std::nullopt, reason});
+            return;
+        }
+        std::weak_ptr<QtListener> weak = weak_from_this();
+        QTimer::singleShot(QtNetwork::acceptPauseMs, server_, [weak] {
+            auto self = weak.lock();
+            if (self && !self->cancelled_ && !self->failed_) self->server_->resumeAccepting();
+        });
+    }
+
     // State events arrive from the event loop, never inside start() or cancel().
     void deliver(Event event) {
         std::weak_ptr<QtListener> weak = weak_from_this();
@@ -111,6 +138,7 @@ private:
     }
 
     void accept(qintptr descriptor) {
+        failingSince_.invalidate();
         auto* socket = new QSslSocket;
         if (!socket->setSocketDescriptor(descriptor)) {
             delete socket;
@@ -130,6 +158,8 @@ private:
     StateHandler stateHandler_;
     ConnectionHandler connectionHandler_;
     bool cancelled_ = false;
+    bool failed_ = false;
+    QElapsedTimer failingSince_;  // the first accept error since the last accepted connection
 };
 
 }  // namespace
