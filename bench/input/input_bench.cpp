@@ -183,11 +183,3 @@ BENCHMARK(TypeChinese8192)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 
 }  // namespace
 }  // namespace tidewell::testing
-
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -155,11 +155,3 @@ BENCHMARK(BM_OpensslSTime)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 }  // namespace tidewell
-
-int main(int argc, char** argv) {
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
