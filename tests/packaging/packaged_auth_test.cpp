@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <sstream>
 #include <vector>
 
 #include "auth/linux_owner_authentication.h"
@@ -25,11 +25,14 @@ std::string readFile(const fs::path& path) {
 TEST(PackagedPolkitAction, DeclaresTheActionTheHostChecksWithTheOwnersOwnPassword) {
     const std::string policy = readFile(fs::path(TIDEWELL_DATA_DIR) / "polkit/org.tidewell.host.policy");
     ASSERT_FALSE(policy.empty());
-    const std::regex action("<action id=\"([^\"]+)\">([\\s\\S]*?)</action>");
-    std::smatch found;
-    ASSERT_TRUE(std::regex_search(policy, found, action));
-    EXPECT_EQ(found[1].str(), polkitAction);
-    const std::string body = found[2].str();
+    const std::string opening = "<action id=\"";
+    const auto start = policy.find(opening);
+    ASSERT_NE(start, std::string::npos);
+    const auto idEnd = policy.find('"', start + opening.size());
+    const auto end = policy.find("</action>", start);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(policy.substr(start + opening.size(), idEnd - start - opening.size()), polkitAction);
+    const std::string body = policy.substr(idEnd, end - idEnd);
     // Every kind of session answers with the person's own password, never an administrator's.
     for (const char* kind : {"allow_any", "allow_inactive", "allow_active"}) {
         SCOPED_TRACE(kind);
@@ -48,8 +51,12 @@ protected:
         dir_ = pattern;
         const std::string packaged = readFile(fs::path(TIDEWELL_DATA_DIR) / "pam" / pamService);
         ASSERT_FALSE(packaged.empty());
-        const std::regex include("^@include ", std::regex::multiline);
-        std::ofstream(dir_ / pamService) << std::regex_replace(packaged, include, "@include " + dir_.string() + "/");
+        std::istringstream lines(packaged);
+        std::ofstream copy(dir_ / pamService);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("@include ")) line.insert(9, dir_.string() + "/");
+            copy << line << "\n";
+        }
     }
     void TearDown() override { fs::remove_all(dir_); }
 
