@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 HOST_ARGS ?=
 
-.PHONY: run test deps build build-asan test-release test-asan fuzz bench clean
+.PHONY: run test deps build build-asan test-release test-asan fuzz bench package package-test clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -33,6 +33,15 @@ fuzz: deps
 
 bench: build
 	bash scripts/with-test-env.sh bash scripts/run-benchmarks.sh
+
+# The Debian package in build/package, checked with lintian; then installed into a fresh Debian
+# 12 root and tried there (needs root and the package archive).
+package:
+	@bash scripts/install-deps.sh package
+	bash scripts/build-package.sh $(JOBS)
+
+package-test: package
+	bash scripts/test-package.sh
 
 clean:
 	rm -rf build

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need. Idempotent: only missing packages
-# are fetched, and apt is not touched at all when everything is present.
+# Installs the Debian packages the build and the tests need; `install-deps.sh package` adds what
+# building the Debian package and its test in a fresh Debian root need. Idempotent: only missing
+# packages are fetched, and apt is not touched at all when everything is present.
 set -euo pipefail
 
 packages=(
@@ -34,7 +35,13 @@ packages=(
   ffmpeg socat
   # end-to-end tests: puts text on the test desktop's clipboard for the device to read
   xclip
+  # the package's data: icons rendered at build time, and the checks distributions run on them
+  librsvg2-bin desktop-file-utils appstream man-db bash-completion systemd file
 )
+if [ "${1:-}" = package ]; then
+  # make package (debhelper, lintian) and make package-test (a fresh Debian root)
+  packages+=(dpkg-dev debhelper lintian debootstrap)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

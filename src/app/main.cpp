@@ -7,8 +7,10 @@
 #include "app/desktop.h"
 #include "app/host_application.h"
 #include "headless/headless.h"
+#include "version/version.h"
 
 int main(int argc, char** argv) {
+    if (tidewell::printedVersion(argc, argv, "tidewell-host")) return 0;
     // The terminal host takes over before any window object exists.
     for (int i = 1; i < argc; ++i)
         if (std::string_view(argv[i]) == "--headless") return tidewell::runHeadless(argc, argv);

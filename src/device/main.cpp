@@ -7,12 +7,14 @@
 
 #include "device/commands.h"
 #include "device/exit_codes.h"
+#include "version/version.h"
 
 namespace {
 
 constexpr const char* help = R"(Usage:
   tidewell-device pair CODE --name NAME --digits DDDDDD --save FILE [--timeout SECONDS] [--host ADDRESS]
   tidewell-device connect FILE [--frames DIR] [--stats] [--ping SECONDS] [--no-frame-seen] [--host ADDRESS]
+  tidewell-device --version
 
 pair     Decodes the pairing code text ("tidewell:2:..."), connects to the invitation,
          checks the host's certificate against the pin in the code, answers the challenge
@@ -53,6 +55,7 @@ int usage(const std::string& problem) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tidewell::printedVersion(argc, argv, "tidewell-device")) return 0;
     std::signal(SIGPIPE, SIG_IGN);  // a closed connection is reported as an exit code
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return usage("no command");

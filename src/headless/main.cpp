@@ -1,3 +1,7 @@
 #include "headless/headless.h"
+#include "version/version.h"
 
-int main(int argc, char** argv) { return tidewell::runHeadless(argc, argv); }
+int main(int argc, char** argv) {
+    if (tidewell::printedVersion(argc, argv, "tidewell-host")) return 0;
+    return tidewell::runHeadless(argc, argv);
+}

@@ -2,11 +2,26 @@
 
 #include <map>
 
-namespace tidewell {
+#include "console/config_file.h"
 
-ParsedOptions parseHeadlessOptions(const std::vector<std::string>& arguments) {
-    ParsedOptions parsed;
-    HeadlessOptions& o = parsed.options;
+namespace tidewell {
+namespace {
+
+std::string parseInto(HeadlessOptions& o, const std::vector<std::string>& arguments, bool inFile);
+
+// The file's lines are read as if they stood on the command line where --config stands.
+std::string parseConfigFile(HeadlessOptions& o, const std::string& path) {
+    const ConfigText file = readConfigFile(path);
+    if (!file.error.empty()) return file.error;
+    for (const ConfigLine& line : configLines(file.text)) {
+        const std::string where = path + ", line " + std::to_string(line.number) + ": ";
+        if (line.argument.empty()) return where + "the option’s name is missing.";
+        if (std::string error = parseInto(o, {line.argument}, true); !error.empty()) return where + error;
+    }
+    return {};
+}
+
+std::string parseInto(HeadlessOptions& o, const std::vector<std::string>& arguments, bool inFile) {
     const std::map<std::string, bool HeadlessOptions::*> switches = {
         {"--allow-input", &HeadlessOptions::allowInput},
         {"--allow-clipboard", &HeadlessOptions::allowClipboard},
@@ -22,6 +37,7 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& arguments) {
         {"--display", &HeadlessOptions::display},
         {"--secrets", &HeadlessOptions::secrets},
         {"--mic-device", &HeadlessOptions::micDevice},
+        {"--config", nullptr},  // not kept: the file is read where it stands
     };
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string argument = arguments[i];
@@ -42,22 +58,28 @@ ParsedOptions parseHeadlessOptions(const std::vector<std::string>& arguments) {
         }
         if (const auto v = values.find(argument); v != values.end()) {
             if (!inlineValue) {
-                if (i + 1 >= arguments.size()) {
-                    parsed.error = argument + " needs a value.";
-                    return parsed;
-                }
+                if (i + 1 >= arguments.size()) return argument + " needs a value.";
                 inlineValue = arguments[++i];
             }
-            if (inlineValue->empty()) {
-                parsed.error = argument + " needs a value.";
-                return parsed;
+            if (inlineValue->empty()) return argument + " needs a value.";
+            if (!v->second) {
+                if (inFile) return "--config can’t be used inside a configuration file.";
+                if (std::string error = parseConfigFile(o, *inlineValue); !error.empty()) return error;
+                continue;
             }
             o.*(v->second) = *inlineValue;
             continue;
         }
-        parsed.error = "Unknown option: " + arguments[i];
-        return parsed;
+        return "Unknown option: " + arguments[i];
     }
+    return {};
+}
+
+}  // namespace
+
+ParsedOptions parseHeadlessOptions(const std::vector<std::string>& arguments) {
+    ParsedOptions parsed;
+    parsed.error = parseInto(parsed.options, arguments, false);
     return parsed;
 }
 
@@ -79,6 +101,9 @@ Shares this computer's screen with one paired device, from the terminal.
   --secrets DIR       keep the identity and paired devices in files in DIR (mode 0700)
                       instead of the Secret Service
   --local-test        loopback test mode: throw-away identity, loopback only, no polling
+  --config FILE       read options from FILE, one a line, named without the dashes
+                      ("allow-input", "mic-device = NAME"); a missing FILE holds none
+  --version           print the version and stop
 
 Commands on standard input: y (approve), n (decline), invite, disconnect,
 revoke NAME, devices, quit. When the device requests intercom: speakers (play its
