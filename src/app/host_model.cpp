@@ -1,8 +1,5 @@
 #include "app/host_model.h"
 
-#include <QMetaProperty>
-#include <algorithm>
-
 #include "app/login_item.h"
 #include "app/qt_text.h"
 #include "ui/dashboard.h"
@@ -24,31 +21,13 @@ void HostModel::reload() {
     if (showsDeskPad() && !deskPadWasShown) deskPadInstalled_ = host_.extraDisplayInstalled();
     // The copy button leaves the screen with the invitation panel.
     if (ui::situation(now_.state) != ui::Situation::invitation) copied_ = false;
-    publish();
+    published_.publish(*this);
 }
 
 void HostModel::lookUpExtraDisplay() {
     if (!showsDeskPad()) return;
     deskPadInstalled_ = host_.extraDisplayInstalled();
-    publish();
-}
-
-void HostModel::publish() {
-    const QMetaObject* meta = metaObject();
-    const int first = meta->propertyOffset();
-    published_.resize(std::size_t(meta->propertyCount() - first));
-    std::vector<int> due;
-    for (int i = first; i < meta->propertyCount(); ++i) {
-        const QMetaProperty property = meta->property(i);
-        if (!property.hasNotifySignal()) continue;
-        QVariant value = property.read(this);
-        QVariant& last = published_[std::size_t(i - first)];
-        if (last.isValid() && last == value) continue;
-        last = std::move(value);
-        const int signal = property.notifySignalIndex();
-        if (std::find(due.begin(), due.end(), signal) == due.end()) due.push_back(signal);
-    }
-    for (int signal : due) meta->method(signal).invoke(this, Qt::DirectConnection);
+    published_.publish(*this);
 }
 
 bool HostModel::showsReplay() const { return ui::showsReplay(true, now_.state); }
@@ -176,7 +155,7 @@ void HostModel::decline() { host_.cancelPair(); }
 void HostModel::copyPairingCode() {
     host_.copyPairingCode();
     copied_ = true;
-    publish();
+    published_.publish(*this);
 }
 
 void HostModel::cancelInvite() { host_.cancelPair(); }
@@ -186,7 +165,7 @@ void HostModel::disconnect() { host_.disconnect(); }
 void HostModel::setLogin(bool on) {
     if (auto error = login_.setEnabled(on)) host_.showMessage(error->toStdString());
     loginStatus_ = login_.status();
-    publish();
+    published_.publish(*this);
 }
 
 // Linux autostart entries need no approval, so this button is never shown; nothing to open.
@@ -228,7 +207,7 @@ void HostModel::chooseInput(int index) {
 void HostModel::refreshAudioDevices() {
     devices_ = host_.loopbacks();
     if (auto device = ui::micDeviceAfterRefresh(now_.micDevice, devices_)) host_.setMicDevice(*device);
-    publish();
+    published_.publish(*this);
 }
 
 }  // namespace tidewell::app

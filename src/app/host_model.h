@@ -8,9 +8,9 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
-#include <vector>
 
 #include "app/host_port.h"
+#include "app/notified_properties.h"
 #include "ui/audio_panel.h"
 #include "ui/shell.h"
 
@@ -174,10 +174,6 @@ signals:
     void settingsWanted(int grant);
 
 private:
-    // Emits the notification of every group in which a shown value differs from the one last
-    // published.
-    void publish();
-
     HostPort& host_;
     LoginItem& login_;
     HostSnapshot now_;
@@ -185,8 +181,7 @@ private:
     bool deskPadInstalled_ = false;
     bool copied_ = false;
     ui::LoopbackDevices devices_;
-    // The value of each notified property as last published, by property index.
-    std::vector<QVariant> published_;
+    NotifiedProperties published_;
 };
 
 }  // namespace tidewell::app

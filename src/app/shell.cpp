@@ -25,7 +25,7 @@ Shell::Shell(HostPort& host, QSettings& settings, bool reduceMotion, QString pro
       model_(host, login_), tour_(host) {
     wasSharing_ = model_.sharing();
     host_.onChange([this] {
-        tour_.reload();
+        tour_.follow(model_.current());
         sharingMayHaveChanged();
     });
     // The tray's icon is read from disk: only when what it shows moved.
