@@ -20,7 +20,7 @@ class LoginItem;
 
 class HostModel : public QObject {
     Q_OBJECT
-    // Dashboard, left column
+    // Dashboard, left column: the situation panel, route and primary button
     Q_PROPERTY(bool sharing READ sharing NOTIFY situationChanged)
     Q_PROPERTY(bool showsReplay READ showsReplay NOTIFY situationChanged)
     Q_PROPERTY(QString situation READ situation NOTIFY situationChanged)
@@ -31,11 +31,12 @@ class HostModel : public QObject {
     Q_PROPERTY(QString statusActions READ statusActions NOTIFY situationChanged)
     Q_PROPERTY(QString pairingCode READ pairingCode NOTIFY situationChanged)
     Q_PROPERTY(QString copyLabel READ copyLabel NOTIFY situationChanged)
-    Q_PROPERTY(QString expiresText READ expiresText NOTIFY countdownChanged)
     Q_PROPERTY(bool showsRouteBlock READ showsRouteBlock NOTIFY situationChanged)
     Q_PROPERTY(bool routeEnabled READ routeEnabled NOTIFY situationChanged)
     Q_PROPERTY(QString route READ route WRITE setRoute NOTIFY situationChanged)
     Q_PROPERTY(QString primaryLabel READ primaryLabel NOTIFY situationChanged)
+    // The invitation's countdown, every second while it is open
+    Q_PROPERTY(QString expiresText READ expiresText NOTIFY countdownChanged)
     // Dashboard, settings form
     Q_PROPERTY(bool loginOn READ loginOn NOTIFY settingsChanged)
     Q_PROPERTY(bool showsReviewLoginItems READ showsReviewLoginItems NOTIFY settingsChanged)
@@ -52,9 +53,10 @@ class HostModel : public QObject {
     Q_PROPERTY(bool inputToggleEnabled READ inputToggleEnabled NOTIFY settingsChanged)
     Q_PROPERTY(bool clipboard READ clipboard WRITE setClipboard NOTIFY settingsChanged)
     Q_PROPERTY(bool files READ files WRITE setFiles NOTIFY settingsChanged)
+    Q_PROPERTY(QString message READ message NOTIFY settingsChanged)
+    // Saved devices
     Q_PROPERTY(QVariantList peers READ peers NOTIFY peersChanged)
     Q_PROPERTY(bool showsNoSavedDevices READ showsNoSavedDevices NOTIFY peersChanged)
-    Q_PROPERTY(QString message READ message NOTIFY settingsChanged)
     // Audio panel and the intercom's stop button
     Q_PROPERTY(bool showsIntercomStop READ showsIntercomStop NOTIFY audioChanged)
     Q_PROPERTY(bool audioAllowed READ audioAllowed WRITE setAudioAllowed NOTIFY audioChanged)
