@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "app/host_application.h"
+#include "fake_host_port.h"
 
 namespace {
 
@@ -125,6 +126,54 @@ void IdleWindowCpu(benchmark::State& state) { windowCpu(state, false); }
 void WalkthroughAnimatingCpu(benchmark::State& state) { windowCpu(state, true); }
 BENCHMARK(IdleWindowCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(WalkthroughAnimatingCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// Runs the event loop until the condition holds or 10 s have passed.
+template <class Condition>
+bool waitFor(Condition condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < 10000) run(20);
+    return condition();
+}
+
+// One change notification of the real controller, with the invitation on screen: everything the
+// window does for it before the next frame (reading the controller, bindings, tray).
+void NotificationDuringInvitation(benchmark::State& state) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) return state.SkipWithError("needs an X server");
+    application();
+    Launched app(true);
+    app.host->shell().show();
+    app.host->sharing().start();
+    if (!waitFor([&] { return app.host->shell().model().situation() == "invitation"; }))
+        return state.SkipWithError("no invitation within 10 s");
+    run(300);
+    for (auto _ : state) app.host->port().intercomChanged();
+    state.SetLabel(backendName(app.window()).toStdString());
+}
+BENCHMARK(NotificationDuringInvitation)->Unit(benchmark::kMicrosecond);
+
+// The invitation's countdown: each notification changes only the seconds left.
+void CountdownTick(benchmark::State& state) {
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) return state.SkipWithError("needs an X server");
+    application();
+    QTemporaryDir dir;
+    QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+    settings.setValue("hasSeenHostPermissionSetup", true);
+    tidewell::app::testing::FakeHostPort port;
+    port.now.state.sharing = true;
+    port.now.state.invite = true;
+    port.now.state.seconds = 120;
+    port.now.pairingCode = "tidewell:2:e30=";
+    tidewell::app::Shell shell(port, settings, true, "/usr/bin/true");
+    shell.show();
+    run(300);
+    for (auto _ : state) {
+        port.now.state.seconds = port.now.state.seconds > 1 ? port.now.state.seconds - 1 : 120;
+        port.changed();
+    }
+    state.SetLabel(backendName(*shell.window()).toStdString());
+}
+BENCHMARK(CountdownTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -14,11 +14,20 @@ HostModel::HostModel(HostPort& host, LoginItem& login, QObject* parent)
 }
 
 void HostModel::reload() {
+    const bool deskPadWasShown = showsDeskPad();
     now_ = host_.snapshot();
-    deskPadInstalled_ = host_.extraDisplayInstalled();
+    // Finding the program reads every applications folder: do it when its row appears, not
+    // on every change.
+    if (showsDeskPad() && !deskPadWasShown) deskPadInstalled_ = host_.extraDisplayInstalled();
     // The copy button leaves the screen with the invitation panel.
     if (ui::situation(now_.state) != ui::Situation::invitation) copied_ = false;
-    emit changed();
+    published_.publish(*this);
+}
+
+void HostModel::lookUpExtraDisplay() {
+    if (!showsDeskPad()) return;
+    deskPadInstalled_ = host_.extraDisplayInstalled();
+    published_.publish(*this);
 }
 
 bool HostModel::showsReplay() const { return ui::showsReplay(true, now_.state); }
@@ -120,35 +129,16 @@ int HostModel::inputIndex() const {
 bool HostModel::inputPickerEnabled() const { return ui::virtualInputEnabled(now_.state); }
 QString HostModel::trayStatus() const { return qtext(ui::trayStatus(now_.state)); }
 QString HostModel::trayStartStop() const { return qtext(ui::startStopLabel(now_.state)); }
+QString HostModel::trayIcon() const { return qtext(ui::trayIconName(now_.state)); }
 
-void HostModel::setRoute(const QString& route) {
-    host_.setRoute(route.toStdString());
-    reload();
-}
-void HostModel::setSharingAll(bool on) {
-    host_.setSharingAll(on);
-    reload();
-}
-void HostModel::setAwake(bool on) {
-    host_.setAwake(on);
-    reload();
-}
-void HostModel::setAllowed(bool on) {
-    host_.setAllowed(on);
-    reload();
-}
-void HostModel::setClipboard(bool on) {
-    host_.setClipboard(on);
-    reload();
-}
-void HostModel::setFiles(bool on) {
-    host_.setFiles(on);
-    reload();
-}
-void HostModel::setAudioAllowed(bool on) {
-    host_.setAudioAllowed(on);
-    reload();
-}
+// Actions only ask the controller; its change notification brings the new state.
+void HostModel::setRoute(const QString& route) { host_.setRoute(route.toStdString()); }
+void HostModel::setSharingAll(bool on) { host_.setSharingAll(on); }
+void HostModel::setAwake(bool on) { host_.setAwake(on); }
+void HostModel::setAllowed(bool on) { host_.setAllowed(on); }
+void HostModel::setClipboard(bool on) { host_.setClipboard(on); }
+void HostModel::setFiles(bool on) { host_.setFiles(on); }
+void HostModel::setAudioAllowed(bool on) { host_.setAudioAllowed(on); }
 
 void HostModel::primary() {
     switch (ui::primaryButton(now_.state).action) {
@@ -156,43 +146,26 @@ void HostModel::primary() {
     case ui::PrimaryAction::setup: emit walkthroughWanted(2); break;
     case ui::PrimaryAction::start: host_.start(); break;
     }
-    reload();
 }
 
 void HostModel::replay() { emit walkthroughWanted(1); }
-void HostModel::approve() {
-    host_.approve();
-    reload();
-}
-void HostModel::decline() {
-    host_.cancelPair();
-    reload();
-}
+void HostModel::approve() { host_.approve(); }
+void HostModel::decline() { host_.cancelPair(); }
 
 void HostModel::copyPairingCode() {
     host_.copyPairingCode();
-    reload();
     copied_ = true;
-    emit changed();
+    published_.publish(*this);
 }
 
-void HostModel::cancelInvite() {
-    host_.cancelPair();
-    reload();
-}
-void HostModel::pairAnother() {
-    host_.newInvite();
-    reload();
-}
-void HostModel::disconnect() {
-    host_.disconnect();
-    reload();
-}
+void HostModel::cancelInvite() { host_.cancelPair(); }
+void HostModel::pairAnother() { host_.newInvite(); }
+void HostModel::disconnect() { host_.disconnect(); }
 
 void HostModel::setLogin(bool on) {
     if (auto error = login_.setEnabled(on)) host_.showMessage(error->toStdString());
     loginStatus_ = login_.status();
-    emit changed();
+    published_.publish(*this);
 }
 
 // Linux autostart entries need no approval, so this button is never shown; nothing to open.
@@ -201,13 +174,9 @@ void HostModel::reviewLoginItems() {}
 void HostModel::chooseDisplay(int index) {
     if (index >= 0 && std::size_t(index) < now_.screens.size())
         host_.setDisplay(now_.screens[std::size_t(index)].id);
-    reload();
 }
 
-void HostModel::extraDisplay() {
-    host_.extraDisplay();
-    reload();
-}
+void HostModel::extraDisplay() { host_.extraDisplay(); }
 
 void HostModel::pressPermission(int grant) {
     if (ui::permissionRow(grant == 0 ? ui::HostGrant::screen : ui::HostGrant::input, now_.state).press ==
@@ -219,34 +188,26 @@ void HostModel::pressPermission(int grant) {
 
 void HostModel::revoke(const QString& id) {
     for (const Endpoint& peer : now_.peers)
-        if (qtext(peer.id.string()) == id) {
-            host_.revoke(peer.id);
-            return reload();
-        }
+        if (qtext(peer.id.string()) == id) return host_.revoke(peer.id);
 }
 
-void HostModel::stopIntercom() {
-    host_.stopIntercom();
-    reload();
-}
+void HostModel::stopIntercom() { host_.stopIntercom(); }
 
 void HostModel::approveIntercom(bool toMac) {
     host_.approveIntercom(toMac ? TalkDirection::toMac : TalkDirection::fromMac,
                           ui::talkingDeviceName(now_.state));
-    reload();
 }
 
 void HostModel::chooseInput(int index) {
     const auto choices = ui::virtualInputChoices(devices_);
     if (index >= 0 && std::size_t(index) < choices.size())
         host_.setMicDevice(choices[std::size_t(index)].value);
-    reload();
 }
 
 void HostModel::refreshAudioDevices() {
     devices_ = host_.loopbacks();
     if (auto device = ui::micDeviceAfterRefresh(now_.micDevice, devices_)) host_.setMicDevice(*device);
-    reload();
+    published_.publish(*this);
 }
 
 }  // namespace tidewell::app

@@ -47,6 +47,7 @@ public:
     virtual void cancelPair() = 0;
     virtual void copyPairingCode() = 0;
     virtual void extraDisplay() = 0;
+    // Reads every applications folder: asked only when the answer comes on screen.
     virtual bool extraDisplayInstalled() = 0;
     // "Disconnect": goodbye on the session link when there is one, then the clean-up.
     virtual void disconnect() = 0;

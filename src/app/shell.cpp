@@ -25,10 +25,11 @@ Shell::Shell(HostPort& host, QSettings& settings, bool reduceMotion, QString pro
       model_(host, login_), tour_(host) {
     wasSharing_ = model_.sharing();
     host_.onChange([this] {
-        tour_.reload();
+        tour_.follow(model_.current());
         sharingMayHaveChanged();
-        updateTray();
     });
+    // The tray's icon is read from disk: only when what it shows moved.
+    connect(&model_, &HostModel::trayChanged, this, &Shell::updateTray);
 
     connect(&model_, &HostModel::walkthroughWanted, &tour_, &TourModel::show);
     connect(&model_, &HostModel::settingsWanted, this, [](int grant) { openSettings(grantOf(grant)); });
@@ -39,9 +40,12 @@ Shell::Shell(HostPort& host, QSettings& settings, bool reduceMotion, QString pro
         settings_.setValue(seenKey, true);
         settings_.sync();
     });
-    // Permissions granted in the desktop's settings show up on return.
+    // Permissions granted in the desktop's settings, and a program installed meanwhile, show up
+    // on return.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-        if (state == Qt::ApplicationActive && tour_.isOpen()) host_.refresh();
+        if (state != Qt::ApplicationActive) return;
+        if (tour_.isOpen()) host_.refresh();
+        model_.lookUpExtraDisplay();
     });
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { host_.stop(); });
 
@@ -128,10 +132,9 @@ void Shell::sharingMayHaveChanged() {
 }
 
 void Shell::updateTray() {
-    const ui::SharingState& state = model_.current().state;
-    status_->setText(qtext(ui::trayStatus(state)));
-    startStop_->setText(qtext(ui::startStopLabel(state)));
-    tray_->setIcon(QIcon(":/icons/" + qtext(ui::trayIconName(state)) + ".svg"));
+    status_->setText(model_.trayStatus());
+    startStop_->setText(model_.trayStartStop());
+    tray_->setIcon(QIcon(":/icons/" + model_.trayIcon() + ".svg"));
 }
 
 }  // namespace tidewell::app

@@ -4,11 +4,13 @@
 
 namespace tidewell::app {
 
-TourModel::TourModel(HostPort& host, QObject* parent) : QObject(parent), host_(host) { reload(); }
+TourModel::TourModel(HostPort& host, QObject* parent) : QObject(parent), host_(host) { follow(host_.snapshot()); }
 
-void TourModel::reload() {
-    now_ = host_.snapshot();
-    emit changed();
+// The sheet is one view: it is told of a change only when something it shows moved (the
+// dashboard's countdown, for one, is not on it).
+void TourModel::follow(const HostSnapshot& now) {
+    now_ = now;
+    published_.publish(*this);
 }
 
 const ui::HostTour& TourModel::tour() const {
@@ -62,13 +64,14 @@ bool TourModel::primaryEnabled() const { return tour().primaryEnabled(now_.state
 void TourModel::show(int page) {
     if (page < 1 || page > 3) return;
     tour_.emplace(ui::HostTour::Page(page));
-    emit changed();
+    // Asked for, the sheet opens even when the model already counted it open.
+    if (!published_.publish(*this)) emit changed();
 }
 
 void TourModel::dismiss() {
     if (!tour_) return;
     tour_.reset();
-    emit changed();
+    published_.publish(*this);
     emit dismissed();
 }
 
@@ -76,38 +79,30 @@ void TourModel::advance() {
     if (!tour_) return;
     const bool close = tour_->advance(*this);
     if (close) return dismiss();
-    now_ = host_.snapshot();
-    emit changed();
+    follow(host_.snapshot());
 }
 
 void TourModel::back() {
     if (!tour_) return;
     tour_->back();
-    emit changed();
+    published_.publish(*this);
 }
 
 void TourModel::pressGrant(int grant) {
     if (!tour_) return;
     const ui::GrantPress press = tour_->press(grant == 0 ? ui::HostGrant::screen : ui::HostGrant::input);
-    emit changed();
+    published_.publish(*this);
     if (press == ui::GrantPress::openSettings) emit settingsWanted(grant);
     else emit permissionAsked(grant);
 }
 
-void TourModel::setAllowed(bool on) {
-    host_.setAllowed(on);
-    reload();
-}
-
-void TourModel::setRoute(const QString& route) {
-    host_.setRoute(route.toStdString());
-    reload();
-}
+// Actions only ask the controller; its change notification brings the new state.
+void TourModel::setAllowed(bool on) { host_.setAllowed(on); }
+void TourModel::setRoute(const QString& route) { host_.setRoute(route.toStdString()); }
 
 void TourModel::chooseDisplay(int index) {
     if (index >= 0 && std::size_t(index) < now_.screens.size())
         host_.setDisplay(now_.screens[std::size_t(index)].id);
-    reload();
 }
 
 }  // namespace tidewell::app

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/host_port.h"
+#include "app/notified_properties.h"
 #include "ui/tour.h"
 
 namespace tidewell::app {
@@ -79,7 +80,8 @@ public:
     Q_INVOKABLE void pressGrant(int grant);   // 0 screen, 1 input
     Q_INVOKABLE void chooseDisplay(int index);
 
-    void reload();
+    // Takes the controller's state as the window read it on a change notification.
+    void follow(const HostSnapshot& now);
 
 signals:
     void changed();
@@ -98,6 +100,7 @@ private:
     HostPort& host_;
     HostSnapshot now_;
     std::optional<ui::HostTour> tour_;
+    NotifiedProperties published_;
 };
 
 }  // namespace tidewell::app
