@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Tidewell");
     QCoreApplication::setApplicationName("Tidewell Host");
-    QGuiApplication::setDesktopFileName("tidewell-host");
+    // Matches the installed desktop entry, so desktops pair the window with its entry and icon.
+    QGuiApplication::setDesktopFileName("org.tidewell.host");
 
     tidewell::app::registerTypes();
     QSettings settings;
