@@ -7,7 +7,7 @@
 #include <string>
 
 #include "audio/pulse_audio.h"
-#include "linux/desktop_input/desktop_input.h"
+#include "linux/x11_desktop/x11_desktop_backend.h"
 #include "linux/input/xtest_permission.h"
 #include "x11/recording_window.h"
 #include "x11/x11_input.h"
@@ -149,38 +149,49 @@ TEST_F(XTestInput, MediaKeysUseTheAudioKeySymbols) {
     EXPECT_TRUE(replies.empty());
 }
 
-TEST(DesktopInput, PutsTheLinuxSeamsTogetherOnTheTestDisplay) {
+// The input built from the backend's seams, as the host assembly builds it.
+std::shared_ptr<Input> inputOn(X11DesktopBackend& desktop, FakeLoop& loop, PowerSources& power, AudioDevices& audio,
+                               std::function<std::optional<std::string>()> clipboardText) {
+    return Input::create({loop, desktop.events(), *desktop.displays(), desktop.power(), desktop.applications(),
+                          desktop.accessibility(), desktop.permission(), power, audio, std::move(clipboardText)});
+}
+
+TEST(X11DesktopBackend, PutsTheX11SeamsTogetherOnTheTestDisplay) {
     if (!haveX11()) GTEST_SKIP() << "no test X server (TIDEWELL_TEST_X11 unset)";
     FakeLoop loop;
-    X11Displays displays;
+    FakePowerSources power;
     FakeAudioDevices audio;
     audio.add(4, "Loopback", SinkKind::virtualDevice, false, true);
-    auto desktop = DesktopInput::open(loop, displays, audio, [] { return std::optional<std::string>("copied"); });
+    auto desktop = X11DesktopBackend::open(loop);
     ASSERT_TRUE(desktop);
-    auto input = Input::create(desktop->platform());
+    EXPECT_TRUE(desktop->hidesOwnWindows());
+    EXPECT_TRUE(desktop->screens());
+    ASSERT_FALSE(desktop->displays()->list().empty());
+    auto input = inputOn(*desktop, loop, power, audio, [] { return std::optional<std::string>("copied"); });
     EXPECT_TRUE(input->trusted());
     EXPECT_FALSE(input->displays().empty());
     std::vector<Message> replies;
-    input->action(SystemAction::copyText, displays.mainDisplay(), [&](Message m) { replies.push_back(m); });
+    input->action(SystemAction::copyText, desktop->displays()->mainDisplay(), [&](Message m) { replies.push_back(m); });
     EXPECT_EQ(replies, std::vector<Message>{msg::clipboard{"copied"}});
     EXPECT_EQ(input->loopbacks(), (std::map<std::uint32_t, std::string>{{4, "Loopback"}}));
-    EXPECT_FALSE(DesktopInput::open(loop, displays, audio, nullptr, ":99999"));
+    EXPECT_FALSE(X11DesktopBackend::open(loop, ":99999"));
 }
 
-// A program that hands over no device list still gets the sound area's ids: each loopback is
-// keyed by the id a SoundPlayer on the same server plays on.
-TEST(DesktopInput, WithoutADeviceListTheLoopbacksAreTheSoundServersSinks) {
+// With the sound server's own device list, each loopback is keyed by the id a SoundPlayer on the
+// same server plays on.
+TEST(X11DesktopBackend, WithTheSoundServersListTheLoopbacksAreItsSinks) {
     if (!haveX11()) GTEST_SKIP() << "no test X server (TIDEWELL_TEST_X11 unset)";
     if (!std::getenv("TIDEWELL_TEST_PULSE")) GTEST_SKIP() << "no test PulseAudio server (TIDEWELL_TEST_PULSE unset)";
     FakeLoop loop;
-    X11Displays displays;
-    auto desktop = DesktopInput::open(loop, displays, [] { return std::optional<std::string>(); });
+    FakePowerSources power;
+    auto desktop = X11DesktopBackend::open(loop);
     ASSERT_TRUE(desktop);
-    const auto loopbacks = Input::create(desktop->platform())->loopbacks();
     auto sound = linux_audio::PulseAudio::connect("Tidewell tests");
     ASSERT_TRUE(sound);
+    const auto devices = sound->devices();
+    const auto loopbacks = inputOn(*desktop, loop, power, *devices, [] { return std::optional<std::string>(); })->loopbacks();
     std::size_t serverSinks = 0;
-    for (const auto& sink : sound->devices()->sinks()) {
+    for (const auto& sink : devices->sinks()) {
         if (sink.name != "A" && sink.name != "B") continue;  // the test server's own null sinks
         ++serverSinks;
         ASSERT_TRUE(loopbacks.contains(sink.id)) << sink.name;
