@@ -13,6 +13,7 @@
 #include "files/receiving_folder.h"
 #include "identity/host_identity.h"
 #include "secrets/file_store.h"
+#include "sharing/desktop_status.h"
 #include "secrets/libsecret_store.h"
 #include "session/host_names.h"
 #include "session/qt_clipboard.h"
@@ -49,8 +50,8 @@ std::unique_ptr<OwnerAuthentication> ownerCheck(Loop& loop, linux_auth::Password
 HostAssembly::HostAssembly(QObject* context, DesktopKind desktop, bool localTest, std::optional<std::string> secrets,
                            PasswordPromptFactory prompt, OwnWindows ownWindows)
     : loop_(context), ownWindows_(std::move(ownWindows)) {
-    // The sound server first: the input's loopback list is its device list, so that the
-    // loopback chosen for the device's microphone is the sink the player sounds on.
+    // The sound server first: the desktop status's loopback list is its device list, so that
+    // the loopback chosen for the device's microphone is the sink the player sounds on.
     pulse_ = linux_audio::PulseAudio::connect();
     std::unique_ptr<AudioOutput> speakers;
     std::unique_ptr<AudioOutput> microphoneOutput;
@@ -80,9 +81,9 @@ HostAssembly::HostAssembly(QObject* context, DesktopKind desktop, bool localTest
             return text.toStdString();
         };
         auto input = Input::create({loop_, backend_->events(), *backend_->displays(), backend_->power(),
-                                    backend_->applications(), backend_->accessibility(), backend_->permission(),
-                                    powerSources_, *audioDevices_, clipboardText});
-        desktop_ = std::make_unique<DesktopPart>(input, *backend_->displays());
+                                    backend_->applications(), backend_->accessibility(), clipboardText});
+        desktop_ = std::make_unique<DesktopStatus>(DesktopStatus::Seams{
+            *backend_->displays(), backend_->permission(), backend_->applications(), powerSources_, *audioDevices_});
         launcher_ = std::make_unique<LauncherPart>(backend_->applications());
         input_ = std::make_shared<InputPart>(input);
     } else {

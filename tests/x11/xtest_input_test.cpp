@@ -8,6 +8,7 @@
 
 #include "audio/pulse_audio.h"
 #include "linux/x11_desktop/x11_desktop_backend.h"
+#include "sharing/desktop_status.h"
 #include "linux/input/xtest_permission.h"
 #include "x11/recording_window.h"
 #include "x11/x11_input.h"
@@ -149,11 +150,16 @@ TEST_F(XTestInput, MediaKeysUseTheAudioKeySymbols) {
     EXPECT_TRUE(replies.empty());
 }
 
-// The input built from the backend's seams, as the host assembly builds it.
-std::shared_ptr<Input> inputOn(X11DesktopBackend& desktop, FakeLoop& loop, PowerSources& power, AudioDevices& audio,
+// The input and the controller's desktop status built from the backend's seams, as the host
+// assembly builds them.
+std::shared_ptr<Input> inputOn(X11DesktopBackend& desktop, FakeLoop& loop,
                                std::function<std::optional<std::string>()> clipboardText) {
     return Input::create({loop, desktop.events(), *desktop.displays(), desktop.power(), desktop.applications(),
-                          desktop.accessibility(), desktop.permission(), power, audio, std::move(clipboardText)});
+                          desktop.accessibility(), std::move(clipboardText)});
+}
+
+DesktopStatus statusOn(X11DesktopBackend& desktop, PowerSources& power, AudioDevices& audio) {
+    return DesktopStatus({*desktop.displays(), desktop.permission(), desktop.applications(), power, audio});
 }
 
 TEST(X11DesktopBackend, PutsTheX11SeamsTogetherOnTheTestDisplay) {
@@ -167,13 +173,16 @@ TEST(X11DesktopBackend, PutsTheX11SeamsTogetherOnTheTestDisplay) {
     EXPECT_TRUE(desktop->hidesOwnWindows());
     EXPECT_TRUE(desktop->screens());
     ASSERT_FALSE(desktop->displays()->list().empty());
-    auto input = inputOn(*desktop, loop, power, audio, [] { return std::optional<std::string>("copied"); });
-    EXPECT_TRUE(input->trusted());
+    auto input = inputOn(*desktop, loop, [] { return std::optional<std::string>("copied"); });
     EXPECT_FALSE(input->displays().empty());
     std::vector<Message> replies;
     input->action(SystemAction::copyText, desktop->displays()->mainDisplay(), [&](Message m) { replies.push_back(m); });
     EXPECT_EQ(replies, std::vector<Message>{msg::clipboard{"copied"}});
-    EXPECT_EQ(input->loopbacks(), (std::map<std::uint32_t, std::string>{{4, "Loopback"}}));
+    auto status = statusOn(*desktop, power, audio);
+    EXPECT_TRUE(status.accessibility());
+    EXPECT_TRUE(status.screenAccess());
+    EXPECT_FALSE(status.screens().empty());
+    EXPECT_EQ(status.loopbacks(), (std::map<std::uint32_t, std::string>{{4, "Loopback"}}));
     EXPECT_FALSE(X11DesktopBackend::open(loop, ":99999"));
 }
 
@@ -189,7 +198,7 @@ TEST(X11DesktopBackend, WithTheSoundServersListTheLoopbacksAreItsSinks) {
     auto sound = linux_audio::PulseAudio::connect("Tidewell tests");
     ASSERT_TRUE(sound);
     const auto devices = sound->devices();
-    const auto loopbacks = inputOn(*desktop, loop, power, *devices, [] { return std::optional<std::string>(); })->loopbacks();
+    const auto loopbacks = statusOn(*desktop, power, *devices).loopbacks();
     std::size_t serverSinks = 0;
     for (const auto& sink : devices->sinks()) {
         if (sink.name != "A" && sink.name != "B") continue;  // the test server's own null sinks
