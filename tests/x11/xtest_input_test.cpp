@@ -170,8 +170,6 @@ TEST(X11DesktopBackend, PutsTheX11SeamsTogetherOnTheTestDisplay) {
     audio.add(4, "Loopback", SinkKind::virtualDevice, false, true);
     auto desktop = X11DesktopBackend::open(loop);
     ASSERT_TRUE(desktop);
-    EXPECT_TRUE(desktop->hidesOwnWindows());
-    EXPECT_TRUE(desktop->screens());
     ASSERT_FALSE(desktop->displays()->list().empty());
     auto input = inputOn(*desktop, loop, [] { return std::optional<std::string>("copied"); });
     EXPECT_FALSE(input->displays().empty());
@@ -184,6 +182,35 @@ TEST(X11DesktopBackend, PutsTheX11SeamsTogetherOnTheTestDisplay) {
     EXPECT_FALSE(status.screens().empty());
     EXPECT_EQ(status.loopbacks(), (std::map<std::uint32_t, std::string>{{4, "Loopback"}}));
     EXPECT_FALSE(X11DesktopBackend::open(loop, ":99999"));
+}
+
+// The backend's input goes through the gate: a click on one of the host's own windows is kept
+// back, and the same click counts once the window is no longer the host's. X delivers in order,
+// so had the first click gone through it would be recorded ahead of the second.
+TEST(X11DesktopBackend, PostsThroughTheOwnWindowGate) {
+    if (!haveX11()) GTEST_SKIP() << "no test X server (TIDEWELL_TEST_X11 unset)";
+    auto recorder = RecordingWindow::open();
+    ASSERT_TRUE(recorder);
+    FakeLoop loop;
+    auto desktop = X11DesktopBackend::open(loop);
+    ASSERT_TRUE(desktop);
+    std::vector<std::uint32_t> own{recorder->window()};
+    desktop->protectOwnWindows([&own] { return own; });
+    auto input = inputOn(*desktop, loop, [] { return std::optional<std::string>(); });
+    const std::uint32_t display = desktop->displays()->mainDisplay();
+    input->pointer(PointerAction::aim, 0.5, 0.5, display);
+    input->pointer(PointerAction::click, 0, 0, display);
+    own.clear();
+    input->pointer(PointerAction::secondary, 0, 0, display);
+    const auto events = recorder->waitFor([](const std::vector<RecordedEvent>& all) {
+        return buttons(all).size() >= 2;
+    });
+    const auto pressed = buttons(events);
+    ASSERT_GE(pressed.size(), 2u);
+    EXPECT_EQ(pressed[0].kind, Kind::buttonPress);
+    EXPECT_EQ(pressed[0].button, 3u);
+    EXPECT_EQ(pressed[1].kind, Kind::buttonRelease);
+    EXPECT_EQ(pressed[1].button, 3u);
 }
 
 // With the sound server's own device list, each loopback is keyed by the id a SoundPlayer on the
