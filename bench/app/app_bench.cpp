@@ -60,7 +60,8 @@ struct Launched {
     explicit Launched(bool seen) {
         settings = std::make_unique<QSettings>(dir.filePath("settings.ini"), QSettings::IniFormat);
         settings->setValue("hasSeenHostPermissionSetup", seen);
-        host = std::make_unique<HostApplication>(&application(), true, *settings, false, "/usr/bin/true");
+        const auto desktop = tidewell::chooseDesktop(tidewell::sessionFromEnvironment()).kind;
+        host = std::make_unique<HostApplication>(&application(), desktop, true, *settings, false, "/usr/bin/true");
     }
     QQuickWindow& window() { return *host->shell().window(); }
 };

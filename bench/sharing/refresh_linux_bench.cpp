@@ -1,5 +1,5 @@
 // The one-second poll on this machine's real seams: RandR displays and the Screen Recording
-// stand-in from the X server, the injector's Accessibility check, the battery from sysfs and,
+// stand-in from the X server, the XTest permission, the battery from sysfs and,
 // during a session with control allowed, the frontmost application through EWMH. Run it under
 // scripts/with-test-env.sh for a private Xvfb.
 #include <benchmark/benchmark.h>
@@ -8,11 +8,11 @@
 
 #include "apps/desktop_applications.h"
 #include "capture/x11_displays.h"
-#include "fakes/fake_input_platform.h"
+#include "fakes/fake_audio_devices.h"
 #include "linux/input/sysfs_power_sources.h"
-#include "linux/input/xtest_poster.h"
+#include "linux/input/xtest_permission.h"
 #include "sharing/harness.h"
-#include "wiring/input_parts.h"
+#include "sharing/desktop_status.h"
 
 namespace tidewell::testing {
 namespace {
@@ -20,20 +20,18 @@ namespace {
 struct LinuxDesktop {
     explicit LinuxDesktop(Loop& loop) : connection(x11::XConnection::open()) {
         if (!connection) return;
-        poster = std::make_unique<x11::XTestPoster>(connection);
         applications = std::make_unique<apps::DesktopApplications>(loop, connection);
-        input = Input::create({loop, *poster, displays, fake.power, *applications, fake.accessibility,
-                               fake.permission, power, fake.audioDevices, [] { return std::nullopt; }});
-        desktop = std::make_unique<DesktopPart>(input, displays);
+        permission = std::make_unique<x11::XTestPermission>(connection);
+        desktop = std::make_unique<DesktopStatus>(
+            DesktopStatus::Seams{displays, *permission, *applications, power, audioDevices});
     }
-    FakeInputPlatform fake;  // the seams the poll does not reach
+    FakeAudioDevices audioDevices;  // the seam the poll does not reach
     std::shared_ptr<x11::XConnection> connection;
     X11Displays displays;
     linux_power::SysfsPowerSources power;
-    std::unique_ptr<x11::XTestPoster> poster;
     std::unique_ptr<apps::DesktopApplications> applications;
-    std::shared_ptr<Input> input;
-    std::unique_ptr<DesktopPart> desktop;
+    std::unique_ptr<x11::XTestPermission> permission;
+    std::unique_ptr<DesktopStatus> desktop;
 };
 
 void RefreshLinux(benchmark::State& state, bool inSession) {

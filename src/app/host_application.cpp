@@ -11,9 +11,9 @@
 
 namespace tidewell::app {
 
-HostApplication::HostApplication(QObject* context, bool localTest, QSettings& settings,
+HostApplication::HostApplication(QObject* context, DesktopKind desktopKind, bool localTest, QSettings& settings,
                                  bool reduceMotion, QString program)
-    : assembly_(context, localTest, std::nullopt, [](Loop&) { return std::make_unique<PasswordDialog>(); },
+    : assembly_(context, desktopKind, localTest, std::nullopt, [](Loop&) { return std::make_unique<PasswordDialog>(); },
                 windows_.list()) {
     SharingParts parts = assembly_.parts();
     DesktopState& desktop = parts.desktop;

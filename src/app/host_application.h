@@ -7,14 +7,15 @@
 #include "app/own_windows.h"
 #include "app/sharing_port.h"
 #include "app/shell.h"
-#include "headless/host_assembly.h"
+#include "host/host_assembly.h"
 
 namespace tidewell::app {
 
 class HostApplication {
 public:
-    // localTest: loopback test mode (throw-away identity, nothing stored, no polling).
-    HostApplication(QObject* context, bool localTest, QSettings& settings, bool reduceMotion,
+    // `desktop`: the one chosen at start. localTest: loopback test mode (throw-away identity,
+    // nothing stored, no polling).
+    HostApplication(QObject* context, DesktopKind desktop, bool localTest, QSettings& settings, bool reduceMotion,
                     QString program);
     // Stops sharing and lets closed connections go before their owner does.
     ~HostApplication();

@@ -7,6 +7,7 @@
 #include "app/desktop.h"
 #include "app/host_application.h"
 #include "headless/headless.h"
+#include "host/desktop_session.h"
 #include "version/version.h"
 
 int main(int argc, char** argv) {
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    const tidewell::DesktopChoice desktop = tidewell::chooseDesktopAtStart();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Tidewell");
     QCoreApplication::setApplicationName("Tidewell Host");
@@ -29,7 +31,7 @@ int main(int argc, char** argv) {
 
     tidewell::app::registerTypes();
     QSettings settings;
-    tidewell::app::HostApplication host(&app, localTest, settings, tidewell::app::reduceMotion(),
+    tidewell::app::HostApplication host(&app, desktop.kind, localTest, settings, tidewell::app::reduceMotion(),
                                         QCoreApplication::applicationFilePath());
     if (!host.shell().show()) return 1;
     return app.exec();

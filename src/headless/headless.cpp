@@ -17,7 +17,8 @@
 
 #include "console/options.h"
 #include "console/visible_text.h"
-#include "headless/host_assembly.h"
+#include "host/desktop_session.h"
+#include "host/host_assembly.h"
 #include "headless/line_reader.h"
 #include "headless/paused_input_prompt.h"
 #include "headless/stop_signals.h"
@@ -137,9 +138,8 @@ int runHeadless(int argc, char** argv) {
                     virtualDisplay->display().c_str(), virtualDisplay->windowManager() ? " with openbox" : "");
         std::fflush(stdout);
     }
-    const char* display = std::getenv("DISPLAY");
-    const bool haveDisplay = display && *display;
-    if (!haveDisplay) {
+    const DesktopChoice desktop = chooseDesktopAtStart();
+    if (desktop.kind == DesktopKind::none) {
         if (!options.localTest) {
             std::fprintf(stderr, "%s\n", noDisplayText);
             return 1;
@@ -158,7 +158,7 @@ int runHeadless(int argc, char** argv) {
         LineReader input(STDIN_FILENO, [&onLine](const std::string& line) {
             if (onLine) onLine(line);
         });
-        HostAssembly assembly(&app, options.localTest, options.secrets, [&input](Loop& loop) {
+        HostAssembly assembly(&app, desktop.kind, options.localTest, options.secrets, [&input](Loop& loop) {
             return std::make_unique<PausedInputPrompt>(loop, input);
         });
         auto sharing = Sharing::create(assembly.parts(), assembly.read(), assembly.write(), options.localTest);

@@ -92,7 +92,8 @@ protected:
     // Starts (or restarts) the application with the same settings.
     void launch(bool reduceMotion = false) {
         host_.reset();
-        host_ = std::make_unique<HostApplication>(&application(), true, *settings_, reduceMotion,
+        const DesktopKind desktop = chooseDesktop(sessionFromEnvironment()).kind;
+        host_ = std::make_unique<HostApplication>(&application(), desktop, true, *settings_, reduceMotion,
                                                   "/usr/bin/true");
         shell_ = &host_->shell();
         port_ = &host_->port();

@@ -7,7 +7,7 @@
 
 #include "fake_window.h"
 #include "layout_checks.h"
-#include "headless/host_assembly.h"
+#include "host/host_assembly.h"
 
 namespace tidewell::app::testing {
 namespace {

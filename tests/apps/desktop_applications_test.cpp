@@ -41,7 +41,7 @@ protected:
         apps = std::make_unique<apps::DesktopApplications>(
             fake.loop, nullptr, std::vector<std::string>{(root / "system").string(), (root / "user").string()});
         return Input::create({fake.loop, fake.events, fake.displays, fake.power, *apps, fake.accessibility,
-                              fake.permission, fake.powerSources, fake.audioDevices, [] { return std::nullopt; }});
+                              [] { return std::nullopt; }});
     }
 
     fs::path root;

@@ -169,7 +169,7 @@ protected:
 };
 
 TEST_P(Accessibility, MenusOfferFileAndEditShortcutsOnly) {
-    EXPECT_EQ(input->frontmostName(), GetParam().name);
+    EXPECT_EQ(desktop.status->frontmostApp(), GetParam().name);
     std::set<std::tuple<std::string, std::uint16_t, std::int64_t>> offered;
     for (const auto& s : input->commands()) offered.emplace(s.title, s.key, s.modifiers);
     // Command = Ctrl, Shift, Option = Alt, Control = Super (Meta in Qt); both fixtures give the

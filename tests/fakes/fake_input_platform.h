@@ -8,11 +8,9 @@
 
 #include "fakes/fake_accessibility.h"
 #include "fakes/fake_applications.h"
-#include "fakes/fake_audio_devices.h"
 #include "fakes/fake_displays.h"
 #include "fakes/fake_event_poster.h"
 #include "fakes/fake_loop.h"
-#include "fakes/fake_power_sources.h"
 #include "fakes/fake_session_power.h"
 #include "input/input.h"
 
@@ -25,15 +23,10 @@ struct FakeInputPlatform {
     FakeSessionPower power;
     FakeApplications applications{loop};
     FakeAccessibility accessibility;
-    FakeAccessibilityPermission permission;
-    FakePowerSources powerSources;
-    FakeAudioDevices audioDevices;
     std::optional<std::string> clipboard;
 
-
     std::shared_ptr<Input> makeInput() {
-        return Input::create({loop, events, displays, power, applications, accessibility,
-                              permission, powerSources, audioDevices, [this] { return clipboard; }});
+        return Input::create({loop, events, displays, power, applications, accessibility, [this] { return clipboard; }});
     }
 };
 

@@ -15,10 +15,13 @@
 
 #include "audio/pulse_devices.h"
 #include "fakes/fake_audio_devices.h"
-#include "fakes/fake_input_platform.h"
+#include "fakes/fake_accessibility.h"
+#include "fakes/fake_applications.h"
+#include "fakes/fake_displays.h"
+#include "fakes/fake_power_sources.h"
 #include "fakes/fake_loop.h"
 #include "fakes/fake_owner_authentication.h"
-#include "input/input.h"
+#include "sharing/desktop_status.h"
 #include "intercom/intercom.h"
 #include "linux_audio/pulse_fixture.h"
 #include "sound/signal.h"
@@ -119,7 +122,7 @@ std::optional<std::uint32_t> listedIndex(const std::string& name) {
     return std::nullopt;
 }
 
-// The microphone's road: the audio panel offers Input::loopbacks(), the controller keeps the
+// The microphone's road: the audio panel offers the desktop status's loopbacks, the controller keeps the
 // chosen id as micDevice and hands it to SoundPlayer::play. Two loopbacks, so that an id off by
 // one lands on the other sink (or on none) and the recording shows it.
 TEST_F(PulseTest, ALoopbackChosenFromTheInputListIsTheSinkThePlayerPlaysOn) {
@@ -129,12 +132,15 @@ TEST_F(PulseTest, ALoopbackChosenFromTheInputListIsTheSinkThePlayerPlaysOn) {
     ASSERT_NE(deviceOf(sinkA), 0u);
     ASSERT_NE(deviceOf(sinkB), 0u);
 
-    FakeInputPlatform fake;
-    auto input = Input::create({fake.loop, fake.events, fake.displays, fake.power, fake.applications,
-                                fake.accessibility, fake.permission, fake.powerSources, *audio->devices(),
-                                [] { return std::nullopt; }});
+    FakeDisplays displays;
+    FakeAccessibilityPermission permission;
+    FakeLoop fakeLoop;
+    FakeApplications applications{fakeLoop};
+    FakePowerSources powerSources;
+    const auto devices = audio->devices();
+    DesktopStatus status({displays, permission, applications, powerSources, *devices});
     std::map<std::string, AudioDeviceId> offered;
-    for (const auto& [id, name] : input->loopbacks()) offered[name] = id;
+    for (const auto& [id, name] : status.loopbacks()) offered[name] = id;
     ASSERT_TRUE(offered.contains("Loopback-A-" + tag) && offered.contains("Loopback-B-" + tag));
     const AudioDeviceId chosen = offered["Loopback-B-" + tag];
     const auto index = listedIndex(sinkB);

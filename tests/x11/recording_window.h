@@ -41,6 +41,7 @@ public:
                                        std::chrono::seconds limit = std::chrono::seconds(20));
     std::vector<RecordedEvent> events();
     void clear();
+    xcb_window_t window() const { return window_; }
 
     // The characters that the recorded key presses type.
     static std::u32string typed(const std::vector<RecordedEvent>& events);

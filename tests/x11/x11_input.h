@@ -1,16 +1,20 @@
 #pragma once
 // Inputs on the test X servers: X11Input posts through XTest with every other seam faked;
-// X11DesktopInput also reads applications, menus and windows from the desktop.
+// X11DesktopInput also reads applications, menus and windows from the desktop, and has the
+// controller's desktop status over the same applications.
 #include <cstdlib>
 #include <memory>
 
 #include "fakes/fake_input_platform.h"
+#include "fakes/fake_audio_devices.h"
+#include "fakes/fake_power_sources.h"
 #include "input/input.h"
 #include "capture/x11_displays.h"
 #include "linux/apps/desktop_applications.h"
 #include "linux/atspi/atspi_accessibility.h"
 #include "linux/input/x_connection.h"
 #include "linux/input/xtest_poster.h"
+#include "sharing/desktop_status.h"
 
 namespace tidewell::testing {
 
@@ -26,7 +30,7 @@ struct X11Input {
         poster = std::make_unique<x11::XTestPoster>(connection);
         layout = std::make_unique<X11Displays>();
         input = Input::create({fake.loop, *poster, *layout, fake.power, fake.applications, fake.accessibility,
-                               fake.permission, fake.powerSources, fake.audioDevices, [] { return std::nullopt; }});
+                               [] { return std::nullopt; }});
     }
     std::uint32_t display() { return layout->mainDisplay(); }
 };
@@ -39,6 +43,11 @@ struct X11DesktopInput {
     std::unique_ptr<apps::DesktopApplications> applications;
     std::unique_ptr<atspi::AtspiAccessibility> accessibility;
     std::shared_ptr<Input> input;
+    // The controller's view of the same desktop (the frontmost application).
+    FakeAccessibilityPermission permission;
+    FakePowerSources powerSources;
+    FakeAudioDevices audioDevices;
+    std::unique_ptr<DesktopStatus> status;
 
     // `display` empty: DISPLAY. Applications come from the desktop entries in `dataFolders`.
     void open(const std::string& display, std::vector<std::string> dataFolders) {
@@ -49,7 +58,9 @@ struct X11DesktopInput {
         applications = std::make_unique<apps::DesktopApplications>(fake.loop, x, std::move(dataFolders));
         accessibility = std::make_unique<atspi::AtspiAccessibility>(x);
         input = Input::create({fake.loop, *poster, *displays, fake.power, *applications, *accessibility,
-                               fake.permission, fake.powerSources, fake.audioDevices, [] { return std::nullopt; }});
+                               [] { return std::nullopt; }});
+        status = std::make_unique<DesktopStatus>(
+            DesktopStatus::Seams{*displays, permission, *applications, powerSources, audioDevices});
     }
 };
 

@@ -7,7 +7,8 @@
 #include <string>
 
 #include "audio/pulse_audio.h"
-#include "linux/desktop_input/desktop_input.h"
+#include "linux/x11_desktop/x11_desktop_backend.h"
+#include "sharing/desktop_status.h"
 #include "linux/input/xtest_permission.h"
 #include "x11/recording_window.h"
 #include "x11/x11_input.h"
@@ -149,38 +150,84 @@ TEST_F(XTestInput, MediaKeysUseTheAudioKeySymbols) {
     EXPECT_TRUE(replies.empty());
 }
 
-TEST(DesktopInput, PutsTheLinuxSeamsTogetherOnTheTestDisplay) {
-    if (!haveX11()) GTEST_SKIP() << "no test X server (TIDEWELL_TEST_X11 unset)";
-    FakeLoop loop;
-    X11Displays displays;
-    FakeAudioDevices audio;
-    audio.add(4, "Loopback", SinkKind::virtualDevice, false, true);
-    auto desktop = DesktopInput::open(loop, displays, audio, [] { return std::optional<std::string>("copied"); });
-    ASSERT_TRUE(desktop);
-    auto input = Input::create(desktop->platform());
-    EXPECT_TRUE(input->trusted());
-    EXPECT_FALSE(input->displays().empty());
-    std::vector<Message> replies;
-    input->action(SystemAction::copyText, displays.mainDisplay(), [&](Message m) { replies.push_back(m); });
-    EXPECT_EQ(replies, std::vector<Message>{msg::clipboard{"copied"}});
-    EXPECT_EQ(input->loopbacks(), (std::map<std::uint32_t, std::string>{{4, "Loopback"}}));
-    EXPECT_FALSE(DesktopInput::open(loop, displays, audio, nullptr, ":99999"));
+// The input and the controller's desktop status built from the backend's seams, as the host
+// assembly builds them.
+std::shared_ptr<Input> inputOn(X11DesktopBackend& desktop, FakeLoop& loop,
+                               std::function<std::optional<std::string>()> clipboardText) {
+    return Input::create({loop, desktop.events(), *desktop.displays(), desktop.power(), desktop.applications(),
+                          desktop.accessibility(), std::move(clipboardText)});
 }
 
-// A program that hands over no device list still gets the sound area's ids: each loopback is
-// keyed by the id a SoundPlayer on the same server plays on.
-TEST(DesktopInput, WithoutADeviceListTheLoopbacksAreTheSoundServersSinks) {
+DesktopStatus statusOn(X11DesktopBackend& desktop, PowerSources& power, AudioDevices& audio) {
+    return DesktopStatus({*desktop.displays(), desktop.permission(), desktop.applications(), power, audio});
+}
+
+TEST(X11DesktopBackend, PutsTheX11SeamsTogetherOnTheTestDisplay) {
+    if (!haveX11()) GTEST_SKIP() << "no test X server (TIDEWELL_TEST_X11 unset)";
+    FakeLoop loop;
+    FakePowerSources power;
+    FakeAudioDevices audio;
+    audio.add(4, "Loopback", SinkKind::virtualDevice, false, true);
+    auto desktop = X11DesktopBackend::open(loop);
+    ASSERT_TRUE(desktop);
+    ASSERT_FALSE(desktop->displays()->list().empty());
+    auto input = inputOn(*desktop, loop, [] { return std::optional<std::string>("copied"); });
+    EXPECT_FALSE(input->displays().empty());
+    std::vector<Message> replies;
+    input->action(SystemAction::copyText, desktop->displays()->mainDisplay(), [&](Message m) { replies.push_back(m); });
+    EXPECT_EQ(replies, std::vector<Message>{msg::clipboard{"copied"}});
+    auto status = statusOn(*desktop, power, audio);
+    EXPECT_TRUE(status.accessibility());
+    EXPECT_TRUE(status.screenAccess());
+    EXPECT_FALSE(status.screens().empty());
+    EXPECT_EQ(status.loopbacks(), (std::map<std::uint32_t, std::string>{{4, "Loopback"}}));
+    EXPECT_FALSE(X11DesktopBackend::open(loop, ":99999"));
+}
+
+// The backend's input goes through the gate: a click on one of the host's own windows is kept
+// back, and the same click counts once the window is no longer the host's. X delivers in order,
+// so had the first click gone through it would be recorded ahead of the second.
+TEST(X11DesktopBackend, PostsThroughTheOwnWindowGate) {
+    if (!haveX11()) GTEST_SKIP() << "no test X server (TIDEWELL_TEST_X11 unset)";
+    auto recorder = RecordingWindow::open();
+    ASSERT_TRUE(recorder);
+    FakeLoop loop;
+    auto desktop = X11DesktopBackend::open(loop);
+    ASSERT_TRUE(desktop);
+    std::vector<std::uint32_t> own{recorder->window()};
+    desktop->protectOwnWindows([&own] { return own; });
+    auto input = inputOn(*desktop, loop, [] { return std::optional<std::string>(); });
+    const std::uint32_t display = desktop->displays()->mainDisplay();
+    input->pointer(PointerAction::aim, 0.5, 0.5, display);
+    input->pointer(PointerAction::click, 0, 0, display);
+    own.clear();
+    input->pointer(PointerAction::secondary, 0, 0, display);
+    const auto events = recorder->waitFor([](const std::vector<RecordedEvent>& all) {
+        return buttons(all).size() >= 2;
+    });
+    const auto pressed = buttons(events);
+    ASSERT_GE(pressed.size(), 2u);
+    EXPECT_EQ(pressed[0].kind, Kind::buttonPress);
+    EXPECT_EQ(pressed[0].button, 3u);
+    EXPECT_EQ(pressed[1].kind, Kind::buttonRelease);
+    EXPECT_EQ(pressed[1].button, 3u);
+}
+
+// With the sound server's own device list, each loopback is keyed by the id a SoundPlayer on the
+// same server plays on.
+TEST(X11DesktopBackend, WithTheSoundServersListTheLoopbacksAreItsSinks) {
     if (!haveX11()) GTEST_SKIP() << "no test X server (TIDEWELL_TEST_X11 unset)";
     if (!std::getenv("TIDEWELL_TEST_PULSE")) GTEST_SKIP() << "no test PulseAudio server (TIDEWELL_TEST_PULSE unset)";
     FakeLoop loop;
-    X11Displays displays;
-    auto desktop = DesktopInput::open(loop, displays, [] { return std::optional<std::string>(); });
+    FakePowerSources power;
+    auto desktop = X11DesktopBackend::open(loop);
     ASSERT_TRUE(desktop);
-    const auto loopbacks = Input::create(desktop->platform())->loopbacks();
     auto sound = linux_audio::PulseAudio::connect("Tidewell tests");
     ASSERT_TRUE(sound);
+    const auto devices = sound->devices();
+    const auto loopbacks = statusOn(*desktop, power, *devices).loopbacks();
     std::size_t serverSinks = 0;
-    for (const auto& sink : sound->devices()->sinks()) {
+    for (const auto& sink : devices->sinks()) {
         if (sink.name != "A" && sink.name != "B") continue;  // the test server's own null sinks
         ++serverSinks;
         ASSERT_TRUE(loopbacks.contains(sink.id)) << sink.name;

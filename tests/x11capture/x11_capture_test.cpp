@@ -11,9 +11,12 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "capture/x11_capture_services.h"
+#include "capture/x11_displays.h"
+#include "capture/x11_screen_source.h"
 #include "decoding/decoding.h"
 #include "fakes/thread_loop.h"
+#include "video/turbojpeg_writer.h"
+#include "video/x264_compressor.h"
 #include "x11capture/test_desktop.h"
 
 namespace tidewell {
@@ -39,7 +42,11 @@ protected:
         desktop->show(0, 0, pattern);
         desktop->movePointer(desktop->width() - 1, desktop->height() - 1);
         displays = std::make_shared<X11Displays>(display);
-        services = x11CaptureServices(loop, displays, {}, display);
+        services.loop = &loop;
+        services.displays = displays;
+        services.screens = std::make_shared<X11ScreenSource>(display);
+        services.compressors = x264Compressors();
+        services.jpegWriters = turboJpegWriters();
     }
 
     // Starts a run and waits (at most 10 s, only a bound for a broken run) for one frame.

@@ -115,7 +115,7 @@ TEST_F(TwoMonitors, MoveTakesTheActiveWindowToTheNextMonitorAndBack) {
     })) << "openbox did not manage the window";
     activate();
     ASSERT_TRUE(eventually([&] { return x11::activeWindow(*x) == window; })) << "openbox did not focus the window";
-    EXPECT_EQ(input->frontmostName(), "Mover");
+    EXPECT_EQ(desktop.status->frontmostApp(), "Mover");
     x11::EwmhWindow frame(x, window);
     auto cornerOf = [](const DisplayInfo& d) {
         return Point{static_cast<double>(d.bounds.x) + 30, static_cast<double>(d.bounds.y) + 45};

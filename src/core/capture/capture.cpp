@@ -20,10 +20,6 @@ std::shared_ptr<Capture> Capture::create(CaptureServices services) {
     return capture;
 }
 
-CaptureFactory makeCaptureFactory(CaptureServices services) {
-    return [services = std::move(services)] { return Capture::create(services); };
-}
-
 Capture::Capture(Private, CaptureServices services) : services_(std::move(services)) {
     queue_ = services_.makeQueue ? services_.makeQueue() : std::make_unique<WorkerQueue>("tidewell.capture");
 }

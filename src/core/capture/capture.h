@@ -2,7 +2,7 @@
 // One capture run: one display as H.264 or JPEG frames (and optionally system audio), paced by
 // the device's acknowledgements. Sample handling and frame bookkeeping run on the run's own
 // serial queue ("tidewell.capture"); frame, audio and failed are called on the main thread.
-// A Capture is never restarted: the owner makes a fresh one per run (CaptureFactory).
+// A Capture is never restarted: the owner makes a fresh one per run.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -119,9 +119,5 @@ private:
     std::mutex streamMutex_;
     std::unique_ptr<ScreenStream> stream_;
 };
-
-// Makes a fresh Capture per run; the controller holds one.
-using CaptureFactory = std::function<std::shared_ptr<Capture>()>;
-CaptureFactory makeCaptureFactory(CaptureServices services);
 
 }  // namespace tidewell

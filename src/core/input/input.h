@@ -13,12 +13,10 @@
 
 #include "platform/accessibility.h"
 #include "platform/applications.h"
-#include "platform/audio_devices.h"
 #include "platform/displays.h"
 #include "platform/event_poster.h"
 #include "platform/geometry.h"
 #include "platform/loop.h"
-#include "platform/power_sources.h"
 #include "platform/session_power.h"
 #include "protocol/message.h"
 #include "protocol/records.h"
@@ -35,10 +33,6 @@ public:
         SessionPower& power;
         Applications& applications;
         Accessibility& accessibility;
-        AccessibilityPermission& permission;
-        PowerSources& powerSources;
-        // The sound area's device list, so loopback ids are the ids its players play on.
-        AudioDevices& audioDevices;
         // The clipboard's plain text; none when it holds no text.
         std::function<std::optional<std::string>()> clipboardText;
     };
@@ -83,15 +77,6 @@ public:
     // Puts `text` into the frontmost application's focused password field; true when it did.
     bool fill(std::string_view text, std::string_view app);
 
-    // Name of the application owning the active window; none when there is none.
-    std::optional<std::string> frontmostName();
-    // Whether input may be injected at all (the Accessibility right).
-    bool trusted();
-    // Battery charge in percent from the first source that reports one.
-    std::optional<std::int64_t> batteryLevel();
-    // Loopback output devices (null sinks, or names beginning with "BlackHole"): device id (as
-    // SoundPlayer::play takes it) -> the name people see.
-    std::map<std::uint32_t, std::string> loopbacks();
     // The rectangle of `display`; empty when it is not connected.
     Rect bounds(std::uint32_t display);
     // The displays in the system's order; empty when they cannot be read.

@@ -9,29 +9,6 @@ std::optional<PointerMove> InputPart::lastMove() const {
     return PointerMove{move->point.x, move->point.y, move->time, move->display};
 }
 
-std::vector<Screen> DesktopPart::screens() {
-    try {
-        return screensOf(displays_.list());
-    } catch (const std::exception&) {
-        return {};  // no display server: no screens, which keeps sharing off
-    }
-}
-
-std::uint32_t DesktopPart::mainDisplay() {
-    try {
-        return displays_.mainDisplay();
-    } catch (const std::exception&) {
-        return 0;
-    }
-}
-
-std::optional<Bounds> DesktopPart::bounds(std::uint32_t display) {
-    const auto rect = input_->bounds(display);
-    if (!(rect.width > 0) || !(rect.height > 0)) return std::nullopt;
-    return Bounds{static_cast<double>(rect.x), static_cast<double>(rect.y), static_cast<double>(rect.width),
-                  static_cast<double>(rect.height)};
-}
-
 std::optional<std::string> LauncherPart::find(const std::string& desktopId) {
     constexpr std::string_view suffix = ".desktop";
     std::string id = desktopId;

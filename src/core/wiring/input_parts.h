@@ -1,10 +1,9 @@
 #pragma once
-// The real input injector and the desktop's state behind the controller's faces.
+// The real input injector and the application launcher behind the controller's faces.
 #include <memory>
 
 #include "input/input.h"
 #include "platform/applications.h"
-#include "platform/displays.h"
 #include "sharing/parts.h"
 
 namespace tidewell {
@@ -26,24 +25,6 @@ public:
 
 private:
     std::shared_ptr<Input> input_;
-};
-
-// Displays and Screen Recording from the display server; the rest through the injector.
-class DesktopPart : public DesktopState {
-public:
-    DesktopPart(std::shared_ptr<Input> input, Displays& displays) : input_(std::move(input)), displays_(displays) {}
-    std::vector<Screen> screens() override;
-    std::uint32_t mainDisplay() override;
-    std::optional<Bounds> bounds(std::uint32_t display) override;
-    bool screenAccess() override { return displays_.screenAccess(); }
-    bool accessibility() override { return input_->trusted(); }
-    std::optional<std::string> frontmostApp() override { return input_->frontmostName(); }
-    std::optional<std::int64_t> batteryLevel() override { return input_->batteryLevel(); }
-    std::map<std::uint32_t, std::string> loopbacks() override { return input_->loopbacks(); }
-
-private:
-    std::shared_ptr<Input> input_;
-    Displays& displays_;
 };
 
 // Installed applications by desktop entry id ("name.desktop"), where the user's own entries

@@ -1,4 +1,4 @@
-#include "headless/host_assembly.h"
+#include "host/host_assembly.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -7,14 +7,17 @@
 
 #include "audio/unavailable_audio.h"
 #include "auth/linux_owner_authentication.h"
-#include "capture/x11_capture_services.h"
 #include "files/receiving_folder.h"
 #include "identity/host_identity.h"
+#include "linux/x11_desktop/x11_desktop_backend.h"
 #include "secrets/file_store.h"
 #include "secrets/libsecret_store.h"
 #include "session/host_names.h"
 #include "session/qt_clipboard.h"
+#include "sharing/desktop_status.h"
 #include "vault/vault.h"
+#include "video/turbojpeg_writer.h"
+#include "video/x264_compressor.h"
 #include "wiring/input_parts.h"
 #include "wiring/link_file_parts.h"
 
@@ -23,9 +26,11 @@ namespace {
 
 HostKeys keysOf(const HostIdentity& identity) { return {identity.identity, identity.pin}; }
 
-bool x11Display() {
-    const char* display = std::getenv("DISPLAY");
-    return display && *display && QGuiApplication::platformName() == QStringLiteral("xcb");
+// The X11 desktop needs Qt on the same X server: its clipboard and the host's own windows.
+std::unique_ptr<DesktopBackend> openBackend(DesktopKind kind, Loop& loop) {
+    if (kind == DesktopKind::x11 && QGuiApplication::platformName() == QStringLiteral("xcb"))
+        return X11DesktopBackend::open(loop);
+    return nullptr;
 }
 
 // Loopback test mode lets tests approve the intercom through a private pam.d (pam_permit); a host
@@ -42,11 +47,11 @@ std::unique_ptr<OwnerAuthentication> ownerCheck(Loop& loop, linux_auth::Password
 
 }  // namespace
 
-HostAssembly::HostAssembly(QObject* context, bool localTest, std::optional<std::string> secrets,
+HostAssembly::HostAssembly(QObject* context, DesktopKind desktop, bool localTest, std::optional<std::string> secrets,
                            PasswordPromptFactory prompt, OwnWindows ownWindows)
     : loop_(context), ownWindows_(std::move(ownWindows)) {
-    // The sound server first: the input's loopback list is its device list, so that the
-    // loopback chosen for the device's microphone is the sink the player sounds on.
+    // The sound server first: the desktop status's loopback list is its device list, so that
+    // the loopback chosen for the device's microphone is the sink the player sounds on.
     pulse_ = linux_audio::PulseAudio::connect();
     std::unique_ptr<AudioOutput> speakers;
     std::unique_ptr<AudioOutput> microphoneOutput;
@@ -67,20 +72,19 @@ HostAssembly::HostAssembly(QObject* context, bool localTest, std::optional<std::
     player_ = std::make_shared<PlayerPart>(SoundPlayer::create(loop_, std::move(microphoneOutput)));
     intercom_ = IntercomPart::create(
         Intercom::create({loop_, *owner_, *microphone_, *audioDevices_, std::move(speakers)}));
-    if (x11Display()) {
-        displays_ = std::make_shared<X11Displays>();
-        desktopInput_ = DesktopInput::open(loop_, *displays_, *audioDevices_, [] () -> std::optional<std::string> {
+    backend_ = openBackend(desktop, loop_);
+    if (backend_) {
+        backend_->protectOwnWindows(ownWindows_);
+        auto clipboardText = []() -> std::optional<std::string> {
             const QString text = QGuiApplication::clipboard()->text();
             if (text.isNull()) return std::nullopt;
             return text.toStdString();
-        });
-    }
-    if (desktopInput_) desktopInput_->protectOwnWindows(ownWindows_);
-    if (desktopInput_) {
-        const Input::Platform platform = desktopInput_->platform();
-        auto input = Input::create(platform);
-        desktop_ = std::make_unique<DesktopPart>(input, *displays_);
-        launcher_ = std::make_unique<LauncherPart>(platform.applications);
+        };
+        auto input = Input::create({loop_, backend_->events(), *backend_->displays(), backend_->power(),
+                                    backend_->applications(), backend_->accessibility(), clipboardText});
+        desktop_ = std::make_unique<DesktopStatus>(DesktopStatus::Seams{
+            *backend_->displays(), backend_->permission(), backend_->applications(), powerSources_, *audioDevices_});
+        launcher_ = std::make_unique<LauncherPart>(backend_->applications());
         input_ = std::make_shared<InputPart>(input);
     } else {
         desktop_ = std::make_unique<AbsentDesktop>();
@@ -118,8 +122,15 @@ Sharing::Write HostAssembly::write() {
 }
 
 CaptureRunFactory HostAssembly::captureRuns() {
-    if (!displays_) return [] { return std::make_shared<AbsentCapture>(); };
-    return tidewell::captureRuns(x11CaptureServices(loop_, displays_, ownWindows_));
+    if (!backend_) return [] { return std::make_shared<AbsentCapture>(); };
+    CaptureServices services;
+    services.loop = &loop_;
+    services.displays = backend_->displays();
+    services.screens = backend_->screens();
+    services.compressors = x264Compressors();
+    services.jpegWriters = turboJpegWriters();
+    if (backend_->hidesOwnWindows()) services.ownWindows = ownWindows_;
+    return tidewell::captureRuns(std::move(services));
 }
 
 SharingParts HostAssembly::parts() {

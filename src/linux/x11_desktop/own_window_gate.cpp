@@ -1,4 +1,4 @@
-#include "linux/desktop_input/own_window_gate.h"
+#include "linux/x11_desktop/own_window_gate.h"
 
 namespace tidewell {
 

@@ -1,4 +1,4 @@
-#include "linux/desktop_input/x11_own_window_targets.h"
+#include "linux/x11_desktop/x11_own_window_targets.h"
 
 #include <algorithm>
 #include <cmath>

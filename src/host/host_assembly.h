@@ -1,9 +1,9 @@
 #pragma once
 // Every piece the controller drives on this machine, owned in one place for the life of the
 // terminal host (and of the desktop application): the Qt loop and network, the secret store,
-// links, file receiving, the session seams, the X displays with their capture and the input
+// links, file receiving, the session seams, the desktop backend with its capture and the input
 // injector, one sound server connection for the microphone player and the intercom, and
-// stand-ins where there is no X display (absent_parts.h) or no sound server (unavailable_audio.h).
+// stand-ins where there is no desktop (absent_parts.h) or no sound server (unavailable_audio.h).
 #include <QObject>
 
 #include <functional>
@@ -14,9 +14,10 @@
 
 #include "audio/pulse_audio.h"
 #include "auth/password_prompt.h"
-#include "headless/absent_parts.h"
-#include "capture/x11_displays.h"
-#include "linux/desktop_input/desktop_input.h"
+#include "host/absent_parts.h"
+#include "host/desktop_session.h"
+#include "linux/input/sysfs_power_sources.h"
+#include "platform/desktop_backend.h"
 #include "loop/qt_loop.h"
 #include "net/qt_network.h"
 #include "platform/secret_store.h"
@@ -48,12 +49,12 @@ public:
     // `secrets`: a folder for the file store, else the Secret Service. In local test mode
     // without `secrets` the paired devices live in memory only, so a throw-away identity never
     // leaves devices in the keyring that the real identity would then refuse.
-    // Needs a QGuiApplication (the clipboard); the X display is the one of $DISPLAY, if any; the
-    // sound server the user's (PULSE_SERVER or the default). In local test mode a private PAM
+    // Needs a QGuiApplication (the clipboard); `desktop` is the one chosen at start (an X11
+    // desktop is the one of $DISPLAY); the sound server the user's (PULSE_SERVER or the default). In local test mode a private PAM
     // configuration folder in TIDEWELL_TEST_PAM_DIR replaces the owner check's system one.
     // `ownWindows` never appear in the video, and the device's presses and key strokes aimed
     // at them are dropped: those windows decide what the device may do.
-    HostAssembly(QObject* context, bool localTest, std::optional<std::string> secrets,
+    HostAssembly(QObject* context, DesktopKind desktop, bool localTest, std::optional<std::string> secrets,
                  PasswordPromptFactory prompt, OwnWindows ownWindows = {});
     ~HostAssembly();
 
@@ -82,8 +83,8 @@ private:
     // and the intercom.
     std::shared_ptr<linux_audio::PulseAudio> pulse_;
     std::shared_ptr<AudioDevices> audioDevices_;
-    std::shared_ptr<X11Displays> displays_;  // none without an X display
-    std::unique_ptr<DesktopInput> desktopInput_;  // none without an X display
+    linux_power::SysfsPowerSources powerSources_;
+    std::unique_ptr<DesktopBackend> backend_;  // none without a desktop
     std::unique_ptr<DesktopState> desktop_;
     std::unique_ptr<AppLauncher> launcher_;
     std::shared_ptr<InputControl> input_;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "linux/desktop_input/own_window_gate.h"
+#include "linux/x11_desktop/own_window_gate.h"
 #include "linux/input/x_connection.h"
 
 namespace tidewell {

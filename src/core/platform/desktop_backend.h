@@ -1,0 +1,39 @@
+#pragma once
+// One desktop environment as the host drives it: its displays and their pictures, where input
+// is posted, session power, the running and installed applications, accessibility and its
+// permission. Each display server (X11 today) brings one; the program picks it once at start.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/accessibility.h"
+#include "platform/applications.h"
+#include "platform/displays.h"
+#include "platform/event_poster.h"
+#include "platform/screen_stream.h"
+#include "platform/session_power.h"
+
+namespace tidewell {
+
+class DesktopBackend {
+public:
+    virtual ~DesktopBackend() = default;
+
+    // Shared with every capture run, which may outlive a poll of the controller.
+    virtual std::shared_ptr<Displays> displays() = 0;
+    virtual std::shared_ptr<ScreenSource> screens() = 0;
+    virtual EventPoster& events() = 0;
+    virtual SessionPower& power() = 0;
+    // The frontmost application, the installed ones and launching.
+    virtual Applications& applications() = 0;
+    virtual Accessibility& accessibility() = 0;
+    virtual AccessibilityPermission& permission() = 0;
+
+    // Whether the backend can keep the host's own windows out of the pictures and out of the
+    // device's reach; `windows` lists them (thread-safe). Set before anything is posted.
+    virtual bool hidesOwnWindows() const = 0;
+    virtual void protectOwnWindows(std::function<std::vector<std::uint32_t>()> windows) = 0;
+};
+
+}  // namespace tidewell

@@ -1,0 +1,59 @@
+#include "sharing/desktop_status.h"
+
+#include <exception>
+#include <string_view>
+
+namespace tidewell {
+
+std::vector<DisplayInfo> DesktopStatus::displays() {
+    try {
+        return seams_.displays.list();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::vector<Screen> DesktopStatus::screens() { return screensOf(displays()); }
+
+std::uint32_t DesktopStatus::mainDisplay() {
+    try {
+        return seams_.displays.mainDisplay();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+std::optional<Bounds> DesktopStatus::bounds(std::uint32_t display) {
+    for (const DisplayInfo& info : displays()) {
+        if (info.id != display) continue;
+        const Rect& rect = info.bounds;
+        if (!(rect.width > 0) || !(rect.height > 0)) return std::nullopt;
+        return Bounds{static_cast<double>(rect.x), static_cast<double>(rect.y), static_cast<double>(rect.width),
+                      static_cast<double>(rect.height)};
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> DesktopStatus::frontmostApp() {
+    const auto front = seams_.applications.frontmost();
+    if (!front) return std::nullopt;
+    return front->name;
+}
+
+std::optional<std::int64_t> DesktopStatus::batteryLevel() {
+    for (const auto& source : seams_.powerSources.sources())
+        if (source.capacity) return source.capacity;
+    return std::nullopt;
+}
+
+std::map<std::uint32_t, std::string> DesktopStatus::loopbacks() {
+    std::map<std::uint32_t, std::string> found;
+    constexpr std::string_view loopbackDriver = "BlackHole";
+    for (const auto& sink : seams_.audioDevices.sinks()) {
+        if (sink.nullSink || sink.name.starts_with(loopbackDriver) || sink.description.starts_with(loopbackDriver))
+            found.emplace(sink.id, sink.description.empty() ? sink.name : sink.description);
+    }
+    return found;
+}
+
+}  // namespace tidewell

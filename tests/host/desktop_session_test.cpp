@@ -1,0 +1,56 @@
+// Which desktop the host drives, and what it says about it, for the sessions it may start in.
+#include "host/desktop_session.h"
+
+#include <gtest/gtest.h>
+
+namespace tidewell {
+namespace {
+
+struct SessionCase {
+    const char* name;
+    SessionFound session;
+    DesktopKind kind;
+    bool wayland;
+    const char* report;
+};
+
+const SessionCase sessionCases[] = {
+    {"x11_session", {"x11", "", ":0"}, DesktopKind::x11, false,
+     "Desktop: X11 on display :0; the host shares it through X11."},
+    {"display_without_session_type", {"", "", ":7"}, DesktopKind::x11, false,
+     "Desktop: X11 on display :7; the host shares it through X11."},
+    {"tty_with_forwarded_display", {"tty", "", "localhost:10.0"}, DesktopKind::x11, false,
+     "Desktop: X11 on display localhost:10.0; the host shares it through X11."},
+    {"nothing", {"", "", ""}, DesktopKind::none, false,
+     "Desktop: none found (neither DISPLAY nor WAYLAND_DISPLAY is set)."},
+    {"x11_session_type_without_display", {"x11", "", ""}, DesktopKind::none, false,
+     "Desktop: none found (neither DISPLAY nor WAYLAND_DISPLAY is set)."},
+    {"wayland_with_xwayland", {"wayland", "wayland-0", ":1"}, DesktopKind::x11, true,
+     "Desktop: a Wayland session on wayland-0. The host drives X11 only, so it uses XWayland’s display :1: "
+     "it sees and operates X11 programs only, not Wayland ones."},
+    {"wayland_display_without_session_type", {"", "wayland-1", ":0"}, DesktopKind::x11, true,
+     "Desktop: a Wayland session on wayland-1. The host drives X11 only, so it uses XWayland’s display :0: "
+     "it sees and operates X11 programs only, not Wayland ones."},
+    {"wayland_session_type_only", {"wayland", "", ":0"}, DesktopKind::x11, true,
+     "Desktop: a Wayland session. The host drives X11 only, so it uses XWayland’s display :0: "
+     "it sees and operates X11 programs only, not Wayland ones."},
+    {"wayland_without_xwayland", {"wayland", "wayland-0", ""}, DesktopKind::none, true,
+     "Desktop: a Wayland session on wayland-0, without XWayland (DISPLAY is not set). The host drives X11 "
+     "only, so there is no desktop it can share."},
+};
+
+class DesktopSession : public ::testing::TestWithParam<SessionCase> {};
+
+TEST_P(DesktopSession, ChoosesTheDesktopAndSaysWhatItFoundAndUses) {
+    const SessionCase& c = GetParam();
+    const DesktopChoice choice = chooseDesktop(c.session);
+    EXPECT_EQ(choice.kind, c.kind);
+    EXPECT_EQ(choice.wayland, c.wayland);
+    EXPECT_EQ(choice.report, c.report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, DesktopSession, ::testing::ValuesIn(sessionCases),
+                         [](const ::testing::TestParamInfo<SessionCase>& each) { return std::string(each.param.name); });
+
+}  // namespace
+}  // namespace tidewell
