@@ -11,7 +11,7 @@ class AbsentDesktop : public DesktopState {
 public:
     std::vector<Screen> screens() override { return {}; }
     std::uint32_t mainDisplay() override { return 0; }
-    std::optional<Bounds> bounds(std::uint32_t) override { return std::nullopt; }
+    std::optional<Rect> bounds(std::uint32_t) override { return std::nullopt; }
     bool screenAccess() override { return false; }
     bool accessibility() override { return false; }
     std::optional<std::string> frontmostApp() override { return std::nullopt; }

@@ -238,7 +238,7 @@ public:
         return displays;
     }
     std::uint32_t mainDisplay() override { return displays.empty() ? 0 : displays.front().id; }
-    std::optional<Bounds> bounds(std::uint32_t display) override {
+    std::optional<Rect> bounds(std::uint32_t display) override {
         auto found = rectangles.find(display);
         if (found == rectangles.end()) return std::nullopt;
         return found->second;
@@ -250,7 +250,7 @@ public:
     std::map<std::uint32_t, std::string> loopbacks() override { return loopbackDevices; }
 
     std::vector<Screen> displays{{1, "Built-in", 1440, 900}, {2, "Side", 1920, 1080}};
-    std::map<std::uint32_t, Bounds> rectangles{{1, {0, 0, 1440, 900}}, {2, {1440, 0, 1920, 1080}}};
+    std::map<std::uint32_t, Rect> rectangles{{1, {0, 0, 1440, 900}}, {2, {1440, 0, 1920, 1080}}};
     bool screen = true;
     bool trusted = true;
     std::optional<std::string> frontmost = std::string("Files");

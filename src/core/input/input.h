@@ -43,14 +43,6 @@ public:
         std::function<std::optional<std::string>()> clipboardText;
     };
 
-    // Where and when the last synthetic move went (uptime seconds).
-    struct Move {
-        Point point;
-        double time = 0;
-        std::uint32_t display = 0;
-        bool operator==(const Move&) const = default;
-    };
-
     // Sends one message to the device that asked.
     using Reply = std::function<void(Message)>;
 
@@ -98,7 +90,7 @@ public:
     std::vector<DisplayInfo> displays();
 
     bool dragging() const { return dragging_; }
-    const std::optional<Move>& lastMove() const { return lastMove_; }
+    const std::optional<PointerMove>& lastMove() const { return lastMove_; }
     // Application id -> where its entry is, from the last list().
     const std::map<std::string, std::string>& apps() const { return apps_; }
 
@@ -119,7 +111,7 @@ private:
     Platform platform_;
     bool dragging_ = false;
     std::map<std::string, std::string> apps_;
-    std::optional<Move> lastMove_;
+    std::optional<PointerMove> lastMove_;
 };
 
 // The display number a screen reports, else the main display's.

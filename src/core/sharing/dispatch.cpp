@@ -126,9 +126,13 @@ void Sharing::reportPosition(PointerAction action) {
     const auto move = parts_.input->lastMove();
     if (!move || move->display != display_) return;
     const auto bounds = parts_.desktop.bounds(display_);
-    if (!bounds || bounds->width <= 0 || bounds->height <= 0 || !bounds->contains(move->x, move->y)) return;
+    if (!bounds || !contains(*bounds, move->point)) return;
     lastPosition_ = now;
-    send(msg::position{(move->x - bounds->x) / bounds->width, (move->y - bounds->y) / bounds->height});
+    const auto along = [](double at, std::int64_t start, std::int64_t length) {
+        return (at - static_cast<double>(start)) / static_cast<double>(length);
+    };
+    send(msg::position{along(move->point.x, bounds->x, bounds->width),
+                       along(move->point.y, bounds->y, bounds->height)});
 }
 
 void Sharing::openApp(const std::string& appId) { parts_.input->open(appId, replyOnSession()); }

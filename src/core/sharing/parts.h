@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/geometry.h"
 #include "platform/network.h"
 #include "protocol/message.h"
 #include "protocol/packet.h"
@@ -57,14 +58,6 @@ public:
     virtual void acknowledge() = 0;
 };
 using CaptureRunFactory = std::function<std::shared_ptr<CaptureRun>()>;
-
-// Where and when the injector last moved the pointer, in global desktop coordinates.
-struct PointerMove {
-    double x = 0;
-    double y = 0;
-    double time = 0;
-    std::uint32_t display = 0;
-};
 
 // The synthetic input injector, created once for the life of the process.
 class InputControl {
@@ -132,23 +125,14 @@ public:
 using FileFactory = std::function<std::shared_ptr<IncomingFile>(
     const std::string& name, std::int64_t size, const Uuid& id)>;
 
-struct Bounds {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    bool contains(double px, double py) const {
-        return px >= x && py >= y && px < x + width && py < y + height;
-    }
-};
-
 // What the controller polls of the desktop every second; each call must be cheap.
 class DesktopState {
 public:
     virtual ~DesktopState() = default;
     virtual std::vector<Screen> screens() = 0;
     virtual std::uint32_t mainDisplay() = 0;
-    virtual std::optional<Bounds> bounds(std::uint32_t display) = 0;
+    // The display's rectangle in the desktop; none when it is not connected.
+    virtual std::optional<Rect> bounds(std::uint32_t display) = 0;
     // Screen Recording's stand-in: the screen can be read.
     virtual bool screenAccess() = 0;
     // Accessibility's stand-in: synthetic input can be posted.

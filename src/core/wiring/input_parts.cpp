@@ -3,12 +3,6 @@
 
 namespace tidewell {
 
-std::optional<PointerMove> InputPart::lastMove() const {
-    const auto& move = input_->lastMove();
-    if (!move) return std::nullopt;
-    return PointerMove{move->point.x, move->point.y, move->time, move->display};
-}
-
 std::vector<Screen> DesktopPart::screens() {
     try {
         return screensOf(displays_.list());
@@ -25,11 +19,10 @@ std::uint32_t DesktopPart::mainDisplay() {
     }
 }
 
-std::optional<Bounds> DesktopPart::bounds(std::uint32_t display) {
-    const auto rect = input_->bounds(display);
-    if (!(rect.width > 0) || !(rect.height > 0)) return std::nullopt;
-    return Bounds{static_cast<double>(rect.x), static_cast<double>(rect.y), static_cast<double>(rect.width),
-                  static_cast<double>(rect.height)};
+std::optional<Rect> DesktopPart::bounds(std::uint32_t display) {
+    const Rect rect = input_->bounds(display);
+    if (isEmpty(rect)) return std::nullopt;
+    return rect;
 }
 
 std::optional<std::string> LauncherPart::find(const std::string& desktopId) {

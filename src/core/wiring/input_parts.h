@@ -15,7 +15,7 @@ public:
     void pointer(PointerAction action, double x, double y, std::uint32_t display) override {
         input_->pointer(action, x, y, display);
     }
-    std::optional<PointerMove> lastMove() const override;
+    std::optional<PointerMove> lastMove() const override { return input_->lastMove(); }
     void key(std::uint16_t code, std::int64_t modifiers) override { input_->key(code, modifiers); }
     void type(const std::string& text) override { input_->type(text); }
     void action(SystemAction action, std::uint32_t display, Reply reply) override {
@@ -34,7 +34,7 @@ public:
     DesktopPart(std::shared_ptr<Input> input, Displays& displays) : input_(std::move(input)), displays_(displays) {}
     std::vector<Screen> screens() override;
     std::uint32_t mainDisplay() override;
-    std::optional<Bounds> bounds(std::uint32_t display) override;
+    std::optional<Rect> bounds(std::uint32_t display) override;
     bool screenAccess() override { return displays_.screenAccess(); }
     bool accessibility() override { return input_->trusted(); }
     std::optional<std::string> frontmostApp() override { return input_->frontmostName(); }
