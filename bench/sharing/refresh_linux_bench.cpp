@@ -12,7 +12,7 @@
 #include "linux/input/sysfs_power_sources.h"
 #include "linux/input/xtest_poster.h"
 #include "sharing/harness.h"
-#include "wiring/input_parts.h"
+#include "desktop/desktop_parts.h"
 
 namespace tidewell::testing {
 namespace {

@@ -7,16 +7,19 @@
 
 #include "audio/unavailable_audio.h"
 #include "auth/linux_owner_authentication.h"
+#include "capture/capture.h"
 #include "capture/x11_capture_services.h"
+#include "desktop/desktop_parts.h"
+#include "files/incoming.h"
 #include "files/receiving_folder.h"
 #include "identity/host_identity.h"
+#include "link/link.h"
 #include "secrets/file_store.h"
 #include "secrets/libsecret_store.h"
 #include "session/host_names.h"
 #include "session/qt_clipboard.h"
+#include "sound/sound_player.h"
 #include "vault/vault.h"
-#include "wiring/input_parts.h"
-#include "wiring/link_file_parts.h"
 
 namespace tidewell {
 namespace {
@@ -64,9 +67,8 @@ HostAssembly::HostAssembly(QObject* context, bool localTest, std::optional<std::
     }
     prompt_ = prompt(loop_);
     owner_ = ownerCheck(loop_, *prompt_, localTest);
-    player_ = std::make_shared<PlayerPart>(SoundPlayer::create(loop_, std::move(microphoneOutput)));
-    intercom_ = IntercomPart::create(
-        Intercom::create({loop_, *owner_, *microphone_, *audioDevices_, std::move(speakers)}));
+    player_ = SoundPlayer::create(loop_, std::move(microphoneOutput));
+    intercom_ = Intercom::create({loop_, *owner_, *microphone_, *audioDevices_, std::move(speakers)});
     if (x11Display()) {
         displays_ = std::make_shared<X11Displays>();
         desktopInput_ = DesktopInput::open(loop_, *displays_, *audioDevices_, [] () -> std::optional<std::string> {
@@ -81,7 +83,7 @@ HostAssembly::HostAssembly(QObject* context, bool localTest, std::optional<std::
         auto input = Input::create(platform);
         desktop_ = std::make_unique<DesktopPart>(input, *displays_);
         launcher_ = std::make_unique<LauncherPart>(platform.applications);
-        input_ = std::make_shared<InputPart>(input);
+        input_ = std::move(input);
     } else {
         desktop_ = std::make_unique<AbsentDesktop>();
         launcher_ = std::make_unique<AbsentLauncher>();
@@ -119,7 +121,9 @@ Sharing::Write HostAssembly::write() {
 
 CaptureRunFactory HostAssembly::captureRuns() {
     if (!displays_) return [] { return std::make_shared<AbsentCapture>(); };
-    return tidewell::captureRuns(x11CaptureServices(loop_, displays_, ownWindows_));
+    return [services = x11CaptureServices(loop_, displays_, ownWindows_)]() -> std::shared_ptr<CaptureRun> {
+        return Capture::create(services);
+    };
 }
 
 SharingParts HostAssembly::parts() {
@@ -129,7 +133,7 @@ SharingParts HostAssembly::parts() {
         .network = network_,
         .makeLink = [this](std::shared_ptr<Connection> connection, const Endpoint& accepting)
             -> std::shared_ptr<PeerLink> {
-            return std::make_shared<LinkPeer>(std::move(connection), accepting, loop_);
+            return std::make_shared<Link>(std::move(connection), accepting, loop_);
         },
         .loadIdentity = [store] {
             if (!store) throw IdentityFailure();
@@ -144,7 +148,7 @@ SharingParts HostAssembly::parts() {
         .makeCapture = captureRuns(),
         .receiveFile = [](const std::string& name, std::int64_t size, const Uuid& id)
             -> std::shared_ptr<IncomingFile> {
-            return std::make_shared<ReceivedFile>(name, size, id, receivingFolder());
+            return std::make_shared<Incoming>(name, size, id, receivingFolder());
         },
         .input = input_,
         .player = player_,

@@ -133,14 +133,14 @@ public:
         if (keyFails) throw std::runtime_error("the event could not be posted");
         keys.push_back({code, modifiers});
     }
-    void type(const std::string& text) override { typed.push_back(text); }
-    void action(SystemAction action, std::uint32_t display, Reply reply) override {
+    void type(std::string_view text) override { typed.emplace_back(text); }
+    void action(SystemAction action, std::uint32_t display, const Reply& reply) override {
         actions.push_back({action, display});
         if (actionReply) reply(*actionReply);
     }
     void open(const std::string& appId, Reply reply) override { opens.push_back({appId, std::move(reply)}); }
-    bool fill(const std::string& text, const std::string& app) override {
-        fills.push_back({text, app});
+    bool fill(std::string_view text, std::string_view app) override {
+        fills.emplace_back(text, app);
         return fillSucceeds;
     }
 
@@ -216,7 +216,7 @@ public:
     const Uuid& id() const override { return id_; }
     std::int64_t size() const override { return size_; }
     std::int64_t count() const override { return count_; }
-    void append(const Bytes& bytes) override {
+    void append(std::span<const std::uint8_t> bytes) override {
         if (bytes.empty() || count_ + static_cast<std::int64_t>(bytes.size()) > size_) {
             throw std::runtime_error("too many bytes");
         }

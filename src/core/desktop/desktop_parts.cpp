@@ -1,4 +1,4 @@
-#include "wiring/input_parts.h"
+#include "desktop/desktop_parts.h"
 
 
 namespace tidewell {

@@ -1,5 +1,5 @@
 #pragma once
-// The real input injector and the desktop's state behind the controller's faces.
+// The desktop's state and its installed applications as the controller polls and launches them.
 #include <memory>
 
 #include "input/input.h"
@@ -8,25 +8,6 @@
 #include "sharing/parts.h"
 
 namespace tidewell {
-
-class InputPart : public InputControl {
-public:
-    explicit InputPart(std::shared_ptr<Input> input) : input_(std::move(input)) {}
-    void pointer(PointerAction action, double x, double y, std::uint32_t display) override {
-        input_->pointer(action, x, y, display);
-    }
-    std::optional<PointerMove> lastMove() const override { return input_->lastMove(); }
-    void key(std::uint16_t code, std::int64_t modifiers) override { input_->key(code, modifiers); }
-    void type(const std::string& text) override { input_->type(text); }
-    void action(SystemAction action, std::uint32_t display, Reply reply) override {
-        input_->action(action, display, reply);
-    }
-    void open(const std::string& appId, Reply reply) override { input_->open(appId, std::move(reply)); }
-    bool fill(const std::string& text, const std::string& app) override { return input_->fill(text, app); }
-
-private:
-    std::shared_ptr<Input> input_;
-};
 
 // Displays and Screen Recording from the display server; the rest through the injector.
 class DesktopPart : public DesktopState {
