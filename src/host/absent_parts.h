@@ -11,7 +11,7 @@ class AbsentDesktop : public DesktopState {
 public:
     std::vector<Screen> screens() override { return {}; }
     std::uint32_t mainDisplay() override { return 0; }
-    std::optional<Bounds> bounds(std::uint32_t) override { return std::nullopt; }
+    std::optional<Rect> bounds(std::uint32_t) override { return std::nullopt; }
     bool screenAccess() override { return false; }
     bool accessibility() override { return false; }
     std::optional<std::string> frontmostApp() override { return std::nullopt; }
@@ -24,10 +24,10 @@ public:
     void pointer(PointerAction, double, double, std::uint32_t) override {}
     std::optional<PointerMove> lastMove() const override { return std::nullopt; }
     void key(std::uint16_t, std::int64_t) override {}
-    void type(const std::string&) override {}
-    void action(SystemAction, std::uint32_t, Reply) override {}
+    void type(std::string_view) override {}
+    void action(SystemAction, std::uint32_t, const Reply&) override {}
     void open(const std::string&, Reply) override {}
-    bool fill(const std::string&, const std::string&) override { return false; }
+    bool fill(std::string_view, std::string_view) override { return false; }
 };
 
 class AbsentLauncher : public AppLauncher {

@@ -7,19 +7,23 @@
 
 #include "audio/unavailable_audio.h"
 #include "auth/linux_owner_authentication.h"
+#include "capture/capture.h"
+#include "desktop/desktop_parts.h"
+#include "files/incoming.h"
 #include "files/receiving_folder.h"
 #include "identity/host_identity.h"
+#include "input/input.h"
+#include "link/link.h"
 #include "linux/x11_desktop/x11_desktop_backend.h"
 #include "secrets/file_store.h"
 #include "secrets/libsecret_store.h"
 #include "session/host_names.h"
 #include "session/qt_clipboard.h"
 #include "sharing/desktop_status.h"
+#include "sound/sound_player.h"
 #include "vault/vault.h"
 #include "video/turbojpeg_writer.h"
 #include "video/x264_compressor.h"
-#include "wiring/input_parts.h"
-#include "wiring/link_file_parts.h"
 
 namespace tidewell {
 namespace {
@@ -69,9 +73,8 @@ HostAssembly::HostAssembly(QObject* context, DesktopKind desktop, bool localTest
     }
     prompt_ = prompt(loop_);
     owner_ = ownerCheck(loop_, *prompt_, localTest);
-    player_ = std::make_shared<PlayerPart>(SoundPlayer::create(loop_, std::move(microphoneOutput)));
-    intercom_ = IntercomPart::create(
-        Intercom::create({loop_, *owner_, *microphone_, *audioDevices_, std::move(speakers)}));
+    player_ = SoundPlayer::create(loop_, std::move(microphoneOutput));
+    intercom_ = Intercom::create({loop_, *owner_, *microphone_, *audioDevices_, std::move(speakers)});
     backend_ = openBackend(desktop, loop_);
     if (backend_) {
         backend_->protectOwnWindows(ownWindows_);
@@ -85,7 +88,7 @@ HostAssembly::HostAssembly(QObject* context, DesktopKind desktop, bool localTest
         desktop_ = std::make_unique<DesktopStatus>(DesktopStatus::Seams{
             *backend_->displays(), backend_->permission(), backend_->applications(), powerSources_, *audioDevices_});
         launcher_ = std::make_unique<LauncherPart>(backend_->applications());
-        input_ = std::make_shared<InputPart>(input);
+        input_ = std::move(input);
     } else {
         desktop_ = std::make_unique<AbsentDesktop>();
         launcher_ = std::make_unique<AbsentLauncher>();
@@ -130,7 +133,7 @@ CaptureRunFactory HostAssembly::captureRuns() {
     services.compressors = x264Compressors();
     services.jpegWriters = turboJpegWriters();
     if (backend_->hidesOwnWindows()) services.ownWindows = ownWindows_;
-    return tidewell::captureRuns(std::move(services));
+    return [services = std::move(services)]() -> std::shared_ptr<CaptureRun> { return Capture::create(services); };
 }
 
 SharingParts HostAssembly::parts() {
@@ -140,7 +143,7 @@ SharingParts HostAssembly::parts() {
         .network = network_,
         .makeLink = [this](std::shared_ptr<Connection> connection, const Endpoint& accepting)
             -> std::shared_ptr<PeerLink> {
-            return std::make_shared<LinkPeer>(std::move(connection), accepting, loop_);
+            return std::make_shared<Link>(std::move(connection), accepting, loop_);
         },
         .loadIdentity = [store] {
             if (!store) throw IdentityFailure();
@@ -155,7 +158,7 @@ SharingParts HostAssembly::parts() {
         .makeCapture = captureRuns(),
         .receiveFile = [](const std::string& name, std::int64_t size, const Uuid& id)
             -> std::shared_ptr<IncomingFile> {
-            return std::make_shared<ReceivedFile>(name, size, id, receivingFolder());
+            return std::make_shared<Incoming>(name, size, id, receivingFolder());
         },
         .input = input_,
         .player = player_,

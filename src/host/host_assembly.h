@@ -24,7 +24,7 @@
 #include "session/logind_inhibitor.h"
 #include "session/xdg_url_opener.h"
 #include "sharing/sharing.h"
-#include "wiring/media_parts.h"
+#include "intercom/intercom.h"
 
 namespace tidewell {
 
@@ -64,7 +64,7 @@ public:
     Loop& loop() { return loop_; }
     DesktopState& desktop() { return *desktop_; }
     // The real intercom, for the views that approve it and show its owner check and issue.
-    const std::shared_ptr<Intercom>& intercom() const { return intercom_->intercom(); }
+    const std::shared_ptr<Intercom>& intercom() const { return intercom_; }
     // Why there is no sound (no sound server), or empty.
     const std::string& soundIssue() const { return soundIssue_; }
     // Why the file store refused its folder or a file (the path and what to fix), or empty.
@@ -97,7 +97,7 @@ private:
     std::unique_ptr<OwnerAuthentication> owner_;
     std::string soundIssue_;
     std::shared_ptr<SoundOutput> player_;
-    std::shared_ptr<IntercomPart> intercom_;
+    std::shared_ptr<Intercom> intercom_;
 };
 
 }  // namespace tidewell

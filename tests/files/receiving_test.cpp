@@ -8,7 +8,7 @@
 #include "files/temp_folder.h"
 #include "sharing/harness.h"
 #include "sharing/texts.h"
-#include "wiring/link_file_parts.h"
+#include "files/incoming.h"
 
 namespace tidewell {
 namespace {
@@ -28,7 +28,7 @@ protected:
         SharingParts parts = h.parts();
         parts.receiveFile = [this](const std::string& name, std::int64_t size,
                                    const Uuid& id) -> std::shared_ptr<IncomingFile> {
-            return std::make_shared<ReceivedFile>(name, size, id, folder());
+            return std::make_shared<Incoming>(name, size, id, folder());
         };
         h.sharing = Sharing::create(
             std::move(parts), [this] { return h.stored; },

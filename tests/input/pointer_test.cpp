@@ -128,11 +128,11 @@ TEST(InputPointer, RemembersOnlyMovesAndAims) {
     EXPECT_FALSE(input->lastMove());
     fake.loop.advance(2);
     input->pointer(PointerAction::aim, 0.5, 0.5, 1);
-    EXPECT_EQ(input->lastMove(), (Input::Move{{960, 540}, 2, 1}));
+    EXPECT_EQ(input->lastMove(), (PointerMove{{960, 540}, 2, 1}));
     input->pointer(PointerAction::scroll, 0, 10, 1);
     input->pointer(PointerAction::down, 0, 0, 1);
     EXPECT_TRUE(input->dragging());
-    EXPECT_EQ(input->lastMove(), (Input::Move{{960, 540}, 2, 1}));
+    EXPECT_EQ(input->lastMove(), (PointerMove{{960, 540}, 2, 1}));
 }
 
 TEST(InputPointer, NoReportedPositionCountsAsTheOrigin) {

@@ -238,7 +238,7 @@ TEST(Dispatch, LaunchAnswersReachOnlyTheSessionThatAsked) {
 
 TEST(Dispatch, FollowModeReportsAtMostThirtyPositionsASecond) {
     InSession h;
-    h.input->moveTo = PointerMove{720, 450, 0, 1};
+    h.input->moveTo = PointerMove{{720, 450}, 0, 1};
     h.link->deliver(msg::paused{false});
     h.link->deliver(msg::follow{true});
     for (int i = 0; i < 60; ++i) {
@@ -260,10 +260,10 @@ TEST(Dispatch, PositionsNeedFollowAPictureAndAMoveOnTheSharedDisplay) {
         PointerMove move;
     };
     const Case cases[] = {
-        {"not following", false, false, {720, 450, 0, 1}},
-        {"paused", true, true, {720, 450, 0, 1}},
-        {"another display", true, false, {720, 450, 0, 2}},
-        {"outside the display", true, false, {1500, 450, 0, 1}},
+        {"not following", false, false, {{720, 450}, 0, 1}},
+        {"paused", true, true, {{720, 450}, 0, 1}},
+        {"another display", true, false, {{720, 450}, 0, 2}},
+        {"outside the display", true, false, {{1500, 450}, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

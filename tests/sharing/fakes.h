@@ -133,14 +133,14 @@ public:
         if (keyFails) throw std::runtime_error("the event could not be posted");
         keys.push_back({code, modifiers});
     }
-    void type(const std::string& text) override { typed.push_back(text); }
-    void action(SystemAction action, std::uint32_t display, Reply reply) override {
+    void type(std::string_view text) override { typed.emplace_back(text); }
+    void action(SystemAction action, std::uint32_t display, const Reply& reply) override {
         actions.push_back({action, display});
         if (actionReply) reply(*actionReply);
     }
     void open(const std::string& appId, Reply reply) override { opens.push_back({appId, std::move(reply)}); }
-    bool fill(const std::string& text, const std::string& app) override {
-        fills.push_back({text, app});
+    bool fill(std::string_view text, std::string_view app) override {
+        fills.emplace_back(text, app);
         return fillSucceeds;
     }
 
@@ -216,7 +216,7 @@ public:
     const Uuid& id() const override { return id_; }
     std::int64_t size() const override { return size_; }
     std::int64_t count() const override { return count_; }
-    void append(const Bytes& bytes) override {
+    void append(std::span<const std::uint8_t> bytes) override {
         if (bytes.empty() || count_ + static_cast<std::int64_t>(bytes.size()) > size_) {
             throw std::runtime_error("too many bytes");
         }
@@ -238,7 +238,7 @@ public:
         return displays;
     }
     std::uint32_t mainDisplay() override { return displays.empty() ? 0 : displays.front().id; }
-    std::optional<Bounds> bounds(std::uint32_t display) override {
+    std::optional<Rect> bounds(std::uint32_t display) override {
         auto found = rectangles.find(display);
         if (found == rectangles.end()) return std::nullopt;
         return found->second;
@@ -250,7 +250,7 @@ public:
     std::map<std::uint32_t, std::string> loopbacks() override { return loopbackDevices; }
 
     std::vector<Screen> displays{{1, "Built-in", 1440, 900}, {2, "Side", 1920, 1080}};
-    std::map<std::uint32_t, Bounds> rectangles{{1, {0, 0, 1440, 900}}, {2, {1440, 0, 1920, 1080}}};
+    std::map<std::uint32_t, Rect> rectangles{{1, {0, 0, 1440, 900}}, {2, {1440, 0, 1920, 1080}}};
     bool screen = true;
     bool trusted = true;
     std::optional<std::string> frontmost = std::string("Files");

@@ -21,6 +21,7 @@
 #include "platform/task_queue.h"
 #include "protocol/bytes.h"
 #include "protocol/records.h"
+#include "sharing/parts.h"
 
 namespace tidewell {
 
@@ -40,7 +41,7 @@ struct CaptureServices {
     std::function<std::unique_ptr<EncodeWorker>(EncodeWorker::Job)> makeEncodeWorker;
 };
 
-class Capture : public std::enable_shared_from_this<Capture> {
+class Capture : public CaptureRun, public std::enable_shared_from_this<Capture> {
 public:
     // Frames handed on and not yet acknowledged before new samples wait.
     static constexpr std::int64_t window = 3;
@@ -48,22 +49,19 @@ public:
     static constexpr int encoderDepth = 2;
 
     static std::shared_ptr<Capture> create(CaptureServices services);
-    ~Capture();
+    ~Capture() override;
     Capture(const Capture&) = delete;
     Capture& operator=(const Capture&) = delete;
 
-    // Set before start(); invoked on the main thread, never after stop().
-    std::function<void(Bytes)> frame;
-    std::function<void(Bytes)> audio;
-    std::function<void(std::string)> failed;
+    // frame, audio and failed: set before start(); invoked on the main thread, never after stop().
 
     // Main thread. Asynchronous: looks up the display and starts the stream on the queue.
     // A display id that is not connected finishes silently; failures arrive through `failed`.
-    void start(std::uint32_t display, Quality quality, bool sound, bool useVideo);
+    void start(std::uint32_t display, Quality quality, bool sound, bool useVideo) override;
     // Main thread; idempotent. Nothing reaches the callbacks afterwards.
-    void stop();
+    void stop() override;
     // Any thread: the device has seen one frame.
-    void acknowledge();
+    void acknowledge() override;
 
     // For tests and benchmarks: frames handed on and not yet acknowledged (read on the queue).
     std::int64_t outstanding() const { return outstandingSeen_.load(); }

@@ -10,10 +10,11 @@
 
 #include "files/descriptor.h"
 #include "protocol/uuid.h"
+#include "sharing/parts.h"
 
 namespace tidewell {
 
-class Incoming {
+class Incoming : public IncomingFile {
 public:
     static constexpr std::int64_t maxSize = 536'870'912;  // 512 MiB
     static constexpr std::size_t maxChunk = 262'144;      // 256 KiB
@@ -26,18 +27,18 @@ public:
     Incoming(std::string_view name, std::int64_t size, Uuid id, const std::filesystem::path& folder,
              const NewUuid& newUuid = Uuid::random);
     // Closes the file and removes the temporary file unless the transfer completed.
-    ~Incoming();
+    ~Incoming() override;
     Incoming(const Incoming&) = delete;
     Incoming& operator=(const Incoming&) = delete;
 
     // Writes the bytes after those written before; on the last byte the file is closed and moved
     // to `destination`, never replacing an existing file. Throws PacketFailure for an empty chunk,
     // one above maxChunk or one past `size`, std::system_error when writing or moving fails.
-    void append(std::span<const std::uint8_t> bytes);
+    void append(std::span<const std::uint8_t> bytes) override;
 
-    const Uuid& id() const { return id_; }
-    std::int64_t size() const { return size_; }
-    std::int64_t count() const { return count_; }
+    const Uuid& id() const override { return id_; }
+    std::int64_t size() const override { return size_; }
+    std::int64_t count() const override { return count_; }
     bool complete() const { return count_ == size_; }
     std::filesystem::path temp() const { return folderPath_ / tempName_; }
     std::filesystem::path destination() const { return folderPath_ / destinationName_; }

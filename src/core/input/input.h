@@ -20,10 +20,11 @@
 #include "platform/session_power.h"
 #include "protocol/message.h"
 #include "protocol/records.h"
+#include "sharing/parts.h"
 
 namespace tidewell {
 
-class Input : public std::enable_shared_from_this<Input> {
+class Input : public InputControl, public std::enable_shared_from_this<Input> {
 public:
     // The seams Input posts through. All must outlive the Input.
     struct Platform {
@@ -37,33 +38,22 @@ public:
         std::function<std::optional<std::string>()> clipboardText;
     };
 
-    // Where and when the last synthetic move went (uptime seconds).
-    struct Move {
-        Point point;
-        double time = 0;
-        std::uint32_t display = 0;
-        bool operator==(const Move&) const = default;
-    };
-
-    // Sends one message to the device that asked.
-    using Reply = std::function<void(Message)>;
-
     static std::shared_ptr<Input> create(Platform platform);
 
     // The device's gesture on `display`. Impossible requests (non-finite numbers, a missing
     // display) are ignored; `up` releases a held button even when the display has gone.
-    void pointer(PointerAction action, double x, double y, std::uint32_t display);
+    void pointer(PointerAction action, double x, double y, std::uint32_t display) override;
 
     // One press (down, then up) of device key `code` (0..127; others are ignored) with the
     // modifier mask (bit 0 Command, 1 Shift, 2 Option, 3 Control; other bits ignored).
-    void key(std::uint16_t code, std::int64_t modifiers);
+    void key(std::uint16_t code, std::int64_t modifiers) override;
     // Types UTF-8 text as Unicode input, whatever the keyboard layout; at most 8,192 scalars.
-    void type(std::string_view utf8);
+    void type(std::string_view utf8) override;
     void media(MediaKey key);
 
     // Carries out a system action on the selected `display`. `reply` gets the answer (apps,
     // menu, clipboard, or a notice), at most once and before this returns.
-    void action(SystemAction action, std::uint32_t display, const Reply& reply);
+    void action(SystemAction action, std::uint32_t display, const Reply& reply) override;
 
     // The launchable applications, sorted by name case-insensitively; refreshes apps().
     std::vector<DesktopApp> list();
@@ -71,11 +61,11 @@ public:
     // there). Replies "This app is unavailable. Refresh the app list." at once when it cannot
     // be found, or later "The Mac couldn't open this app." when the launch fails; the caller's
     // reply must check that its connection still exists.
-    void open(const std::string& id, Reply reply);
+    void open(const std::string& id, Reply reply) override;
     // Keyboard shortcuts of the frontmost application's menus; empty when anything is missing.
     std::vector<Shortcut> commands();
     // Puts `text` into the frontmost application's focused password field; true when it did.
-    bool fill(std::string_view text, std::string_view app);
+    bool fill(std::string_view text, std::string_view app) override;
 
     // The rectangle of `display`; empty when it is not connected.
     Rect bounds(std::uint32_t display);
@@ -83,7 +73,7 @@ public:
     std::vector<DisplayInfo> displays();
 
     bool dragging() const { return dragging_; }
-    const std::optional<Move>& lastMove() const { return lastMove_; }
+    std::optional<PointerMove> lastMove() const override { return lastMove_; }
     // Application id -> where its entry is, from the last list().
     const std::map<std::string, std::string>& apps() const { return apps_; }
 
@@ -104,7 +94,7 @@ private:
     Platform platform_;
     bool dragging_ = false;
     std::map<std::string, std::string> apps_;
-    std::optional<Move> lastMove_;
+    std::optional<PointerMove> lastMove_;
 };
 
 // The display number a screen reports, else the main display's.

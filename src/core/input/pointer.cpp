@@ -51,7 +51,7 @@ void Input::pointer(PointerAction action, double x, double y, std::uint32_t disp
     const Point base = contains(area, current) ? current : centre(area);
     auto positionAt = [&](Point target) {
         target = clampInto(target, area);
-        lastMove_ = Move{target, now, display};
+        lastMove_ = PointerMove{target, now, display};
         button(dragging_ ? MouseEventType::leftDragged : MouseEventType::moved, target, 0);
     };
 

@@ -15,6 +15,7 @@
 #include "platform/owner_authentication.h"
 #include "protocol/message.h"
 #include "protocol/records.h"
+#include "sharing/parts.h"
 #include "sound/sound_player.h"
 
 namespace tidewell {
@@ -40,32 +41,31 @@ inline constexpr const char* outputChanged = "Mac audio output changed. Start in
 inline constexpr const char* inputChanged = "Mac input changed. Start intercom again.";
 }  // namespace intercom_text
 
-class Intercom : public std::enable_shared_from_this<Intercom> {
+class Intercom : public IntercomControl, public std::enable_shared_from_this<Intercom> {
 public:
     static constexpr Loop::Seconds lifetime = 120;       // from the request, approved or not
     static constexpr std::size_t microphoneFrames = 1'024;  // wanted capture buffer length
 
     static std::shared_ptr<Intercom> create(IntercomPlatform platform);
-    ~Intercom();
+    ~Intercom() override;
 
-    // Set by the owner after construction.
-    std::function<void()> update;                    // publish `channel` (a fresh snapshot)
-    std::function<void(const Message&)> send;        // one message to the device, if connected
+    // update (publish `channel`, a fresh snapshot) and send (one message to the device, if
+    // connected) are the controller's; changed is the views'.
     std::function<void()> changed;                   // channel, authorizing or issue changed
 
     // Observable state.
-    const TalkChannel& channel() const { return channel_; }
+    TalkChannel channel() const override { return channel_; }
     bool authorizing() const { return authorizing_; }  // an owner prompt is on screen
     const std::string& issue() const { return issue_; }  // the last stop reason
 
     // The device's `intercom` message: a new request with this id, or (none) a cancel.
-    void request(const std::optional<Uuid>& id);
+    void request(const std::optional<Uuid>& id) override;
     // The owner picked a direction; device is the device's name shown in the prompt.
     void approve(TalkDirection direction, const std::string& device);
     // One voice chunk from the device.
-    void receive(const Uuid& id, const Bytes& data);
+    void receive(const Uuid& id, const Bytes& data) override;
     // Ends the intercom; a non-empty issue is shown and sent to the device as a notice.
-    void stop(const std::string& issue);
+    void stop(const std::string& issue) override;
 
     explicit Intercom(IntercomPlatform platform);  // use create()
 

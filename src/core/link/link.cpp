@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "link/challenge.h"
+#include "platform/weakly.h"
 
 namespace tidewell {
 
@@ -28,9 +29,7 @@ Link::~Link() {
 
 void Link::start() {
     std::weak_ptr<Link> weak = weak_from_this();
-    socket_->setStateHandler([weak](Connection::State state, const std::optional<NetworkError>& error) {
-        if (auto self = weak.lock()) self->stateChanged(state, error);
-    });
+    socket_->setStateHandler(weakly(weak, &Link::stateChanged));
     socket_->start();
     tlsTimer_ = loop_.after(tlsTimeout, [weak] {
         auto self = weak.lock();

@@ -12,6 +12,7 @@
 #include "platform/network.h"
 #include "protocol/packet.h"
 #include "protocol/records.h"
+#include "sharing/parts.h"
 
 namespace tidewell {
 
@@ -37,7 +38,7 @@ inline constexpr std::size_t responseSize = 32;
 inline constexpr std::uint8_t acceptanceMarker = 0x01;
 }  // namespace handshake
 
-class Link : public std::enable_shared_from_this<Link> {
+class Link : public PeerLink, public std::enable_shared_from_this<Link> {
 public:
     static constexpr Loop::Seconds authorisationTimeout = 12.0;
     // An accepted connection holds one of the controller's few pending places; one that has
@@ -52,28 +53,25 @@ public:
 
     // Must be owned by a std::shared_ptr (callbacks hold it weakly). Starts nothing.
     Link(std::shared_ptr<Connection> connection, Endpoint accepting, Loop& loop);
-    ~Link();
+    ~Link() override;
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
 
     // Called once, when the device has been authorised.
     std::function<void()> ready = [] {};
-    // Every packet read after authorisation, in order.
-    std::function<void(Packet)> receive = [](Packet) {};
-    // Exactly once, when the link ends.
-    std::function<void(const std::string&)> ended = [](const std::string&) {};
+    // receive: every packet read after authorisation, in order. ended: exactly once.
 
     // Starts the connection, the 3-second TLS timeout and the 12-second authorisation timeout.
     // Call once.
-    void start();
+    void start() override;
     // Queues a packet; dropped unless connected. Failures end the link.
-    void sendPacket(const Packet& packet);
+    void sendPacket(const Packet& packet) override;
     // Sends goodbye(reason) when connected, then ends the link; otherwise close(reason).
-    void finish(const std::string& reason);
+    void finish(const std::string& reason) override;
     // Ends the link at once (if not ended already).
-    void close(const std::string& reason);
+    void close(const std::string& reason) override;
     // Delivers, before returning, the packets whose bytes have already arrived.
-    void readArrived();
+    void readArrived() override;
 
     const std::shared_ptr<Connection>& socket() const { return socket_; }
     const Endpoint& peer() const { return peer_; }

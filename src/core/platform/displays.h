@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/picture.h"
+#include "platform/geometry.h"
 #include "protocol/records.h"
 
 namespace tidewell {

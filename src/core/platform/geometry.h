@@ -1,14 +1,30 @@
 #pragma once
-// Points in the global desktop space (origin at the top-left of the root window, y growing
-// downward, the space posted pointer events use) and what input asks of display rectangles.
-#include "platform/picture.h"
+// Points and rectangles in the global desktop space (origin at the top-left of the root
+// window, y growing downward, the space posted pointer events use), in pixels.
+#include <cstdint>
 
 namespace tidewell {
+
+struct Rect {
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    bool operator==(const Rect&) const = default;
+};
 
 struct Point {
     double x = 0;
     double y = 0;
     bool operator==(const Point&) const = default;
+};
+
+// Where and when (uptime seconds) synthetic input last moved the pointer, on which display.
+struct PointerMove {
+    Point point;
+    double time = 0;
+    std::uint32_t display = 0;
+    bool operator==(const PointerMove&) const = default;
 };
 
 inline bool isEmpty(const Rect& r) { return r.width <= 0 || r.height <= 0; }

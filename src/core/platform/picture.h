@@ -8,15 +8,6 @@
 
 namespace tidewell {
 
-// A rectangle in root-window (desktop) pixels.
-struct Rect {
-    std::int64_t x = 0;
-    std::int64_t y = 0;
-    std::int64_t width = 0;
-    std::int64_t height = 0;
-    bool operator==(const Rect&) const = default;
-};
-
 // bgra: bytes B, G, R, A per pixel (libyuv calls this "ARGB"). i420: full-size Y, quarter-size U, V.
 enum class PixelLayout { bgra, i420 };
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/loop.h"
+#include "platform/geometry.h"
 #include "platform/picture.h"
 #include "platform/task_queue.h"
 

@@ -23,13 +23,11 @@ std::uint32_t DesktopStatus::mainDisplay() {
     }
 }
 
-std::optional<Bounds> DesktopStatus::bounds(std::uint32_t display) {
+std::optional<Rect> DesktopStatus::bounds(std::uint32_t display) {
     for (const DisplayInfo& info : displays()) {
         if (info.id != display) continue;
-        const Rect& rect = info.bounds;
-        if (!(rect.width > 0) || !(rect.height > 0)) return std::nullopt;
-        return Bounds{static_cast<double>(rect.x), static_cast<double>(rect.y), static_cast<double>(rect.width),
-                      static_cast<double>(rect.height)};
+        if (isEmpty(info.bounds)) return std::nullopt;
+        return info.bounds;
     }
     return std::nullopt;
 }

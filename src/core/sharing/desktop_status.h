@@ -27,7 +27,7 @@ public:
     // Without a display server there are no screens, which keeps sharing off.
     std::vector<Screen> screens() override;
     std::uint32_t mainDisplay() override;
-    std::optional<Bounds> bounds(std::uint32_t display) override;
+    std::optional<Rect> bounds(std::uint32_t display) override;
     bool screenAccess() override { return seams_.displays.screenAccess(); }
     bool accessibility() override { return seams_.permission.trusted(); }
     std::optional<std::string> frontmostApp() override;

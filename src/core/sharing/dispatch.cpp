@@ -11,7 +11,7 @@ constexpr std::uint16_t highestKeyCode = 127;
 }  // namespace
 
 void Sharing::handle(const Message& message) {
-    if (!connection_) return;
+    if (!session_.link) return;
     if (handleFirstGroup(message)) return;
 
     const TalkChannel channel = parts_.intercom->channel();
@@ -28,9 +28,9 @@ template <class T>
 bool Sharing::firstGroup(const T& m) {
     (void)m;  // unused by the cases that are not in this group
     if constexpr (std::is_same_v<T, msg::cancelTransfer>) {
-        if (transfer_ && transfer_->id() == m.transfer) transfer_.reset();
+        if (session_.transfer && session_.transfer->id() == m.transfer) session_.transfer.reset();
     } else if constexpr (std::is_same_v<T, msg::follow>) {
-        follow_ = m.on;
+        session_.follow = m.on;
     } else if constexpr (std::is_same_v<T, msg::select>) {
         const bool listed = std::any_of(screens_.begin(), screens_.end(),
                                         [&](const Screen& screen) { return screen.id == m.display; });
@@ -41,16 +41,16 @@ bool Sharing::firstGroup(const T& m) {
             restart();
         }
     } else if constexpr (std::is_same_v<T, msg::paused>) {
-        if (m.on) parts_.input->pointer(PointerAction::up, 0, 0, display_);
-        paused_ = m.on;
+        if (m.on) releaseButton();
+        session_.paused = m.on;
         restart();
     } else if constexpr (std::is_same_v<T, msg::sound>) {
         if (!m.on) {
-            sound_ = false;
+            session_.sound = false;
             restart();
         } else if (!parts_.intercom->channel().id) {
             if (!audioAllowed_) send(msg::notice{std::string(text::enableAudio)});
-            sound_ = audioAllowed_;
+            session_.sound = audioAllowed_;
             restart();
         }
     } else if constexpr (std::is_same_v<T, msg::ping>) {
@@ -65,21 +65,21 @@ bool Sharing::firstGroup(const T& m) {
     } else if constexpr (std::is_same_v<T, msg::intercom>) {
         if (!m.channel) {
             parts_.intercom->request(std::nullopt);
-        } else if (micDevice_ != 0 || sound_) {
+        } else if (micDevice_ != 0 || session_.sound) {
             send(msg::notice{std::string(text::intercomBlocked)});
         } else if (!parts_.intercom->channel().id) {
-            parts_.input->pointer(PointerAction::up, 0, 0, display_);
+            releaseButton();
             parts_.intercom->request(m.channel);
         }
     } else if constexpr (std::is_same_v<T, msg::intercomVoice>) {
         parts_.intercom->receive(m.channel, m.samples);
     } else if constexpr (std::is_same_v<T, msg::jpegFallback>) {
-        if (useVideo_) {
-            useVideo_ = false;
+        if (session_.useVideo) {
+            session_.useVideo = false;
             restart();
         }
     } else if constexpr (std::is_same_v<T, msg::frameSeen>) {
-        if (capture_) capture_->acknowledge();
+        if (session_.capture) session_.capture->acknowledge();
     } else {
         return false;
     }
@@ -122,20 +122,24 @@ void Sharing::control(const T& m) {
 
 void Sharing::reportPosition(PointerAction action) {
     const double now = parts_.loop.uptime();
-    if (action != PointerAction::move || !follow_ || paused_ || now - lastPosition_ < positionInterval) return;
+    if (action != PointerAction::move || !session_.follow || session_.paused || now - lastPosition_ < positionInterval) return;
     const auto move = parts_.input->lastMove();
     if (!move || move->display != display_) return;
     const auto bounds = parts_.desktop.bounds(display_);
-    if (!bounds || bounds->width <= 0 || bounds->height <= 0 || !bounds->contains(move->x, move->y)) return;
+    if (!bounds || !contains(*bounds, move->point)) return;
     lastPosition_ = now;
-    send(msg::position{(move->x - bounds->x) / bounds->width, (move->y - bounds->y) / bounds->height});
+    const auto along = [](double at, std::int64_t start, std::int64_t length) {
+        return (at - static_cast<double>(start)) / static_cast<double>(length);
+    };
+    send(msg::position{along(move->point.x, bounds->x, bounds->width),
+                       along(move->point.y, bounds->y, bounds->height)});
 }
 
 void Sharing::openApp(const std::string& appId) { parts_.input->open(appId, replyOnSession()); }
 
 InputControl::Reply Sharing::replyOnSession() const {
     // Held weakly: an answer that arrives after the session ended goes nowhere.
-    return [link = std::weak_ptr<PeerLink>(connection_)](Message reply) {
+    return [link = std::weak_ptr<PeerLink>(session_.link)](Message reply) {
         if (auto session = link.lock()) session->sendPacket(Packet(std::move(reply)));
     };
 }
@@ -145,9 +149,9 @@ void Sharing::offer(const msg::offer& offer) {
         send(msg::transferFailed{offer.transfer, std::string(text::filesOff)});
         return;
     }
-    transfer_.reset();
+    session_.transfer.reset();
     try {
-        transfer_ = parts_.receiveFile(offer.name, offer.size, offer.transfer);
+        session_.transfer = parts_.receiveFile(offer.name, offer.size, offer.transfer);
     } catch (...) {
         send(msg::transferFailed{offer.transfer, std::string(text::cannotReceive)});
         return;
@@ -156,16 +160,16 @@ void Sharing::offer(const msg::offer& offer) {
 }
 
 void Sharing::chunk(const msg::chunk& chunk) {
-    if (!files_ || !transfer_ || transfer_->id() != chunk.transfer) return;
+    if (!files_ || !session_.transfer || session_.transfer->id() != chunk.transfer) return;
     try {
-        transfer_->append(chunk.bytes);
+        session_.transfer->append(chunk.bytes);
     } catch (...) {
-        transfer_.reset();
+        session_.transfer.reset();
         send(msg::transferFailed{chunk.transfer, std::string(text::saveFileFailed)});
         return;
     }
-    send(msg::received{chunk.transfer, transfer_->count()});
-    if (transfer_->count() == transfer_->size()) transfer_.reset();
+    send(msg::received{chunk.transfer, session_.transfer->count()});
+    if (session_.transfer->count() == session_.transfer->size()) session_.transfer.reset();
 }
 
 }  // namespace tidewell

@@ -30,7 +30,7 @@ void Sharing::newInvite() {
     invitation.port = 0;
     invitation.pin = identity_->pin;
     ticketID_ = invitation.id;
-    listen(invitation, true, nullptr);
+    listen(invitation, Serving::invitation, nullptr);
 }
 
 void Sharing::setInvite(std::optional<Endpoint> value) {
@@ -79,7 +79,7 @@ void Sharing::approve() {
     std::weak_ptr<Sharing> self = weak_from_this();
     std::weak_ptr<PeerLink> link = pairing_;
     const Uuid invitation = invite_->id;
-    listen(device, false, [self, link, invitation](const Endpoint& ready) {
+    listen(device, Serving::paired, [self, link, invitation](const Endpoint& ready) {
         if (auto sharing = self.lock()) sharing->granted(link, invitation, ready);
     });
 }

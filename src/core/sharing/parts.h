@@ -1,16 +1,19 @@
 #pragma once
 // What the controller needs of the pieces it drives: the links, the capture runs, the input
 // injector, the sound player, the intercom, file receiving and the state of the desktop. Each is
-// the narrow face the controller calls; src/core/sharing/wiring.h fits the real pieces behind
-// them, tests put fakes there (tests/sharing/fakes.h).
+// the narrow face the controller calls. The real pieces implement them themselves (Link,
+// Capture, Input, SoundPlayer, Intercom, Incoming); tests put fakes there (tests/sharing/fakes.h).
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/geometry.h"
 #include "platform/network.h"
 #include "protocol/message.h"
 #include "protocol/packet.h"
@@ -58,14 +61,6 @@ public:
 };
 using CaptureRunFactory = std::function<std::shared_ptr<CaptureRun>()>;
 
-// Where and when the injector last moved the pointer, in global desktop coordinates.
-struct PointerMove {
-    double x = 0;
-    double y = 0;
-    double time = 0;
-    std::uint32_t display = 0;
-};
-
 // The synthetic input injector, created once for the life of the process.
 class InputControl {
 public:
@@ -74,14 +69,14 @@ public:
     virtual void pointer(PointerAction action, double x, double y, std::uint32_t display) = 0;
     virtual std::optional<PointerMove> lastMove() const = 0;
     virtual void key(std::uint16_t code, std::int64_t modifiers) = 0;
-    virtual void type(const std::string& text) = 0;
-    virtual void action(SystemAction action, std::uint32_t display, Reply reply) = 0;
+    virtual void type(std::string_view text) = 0;
+    virtual void action(SystemAction action, std::uint32_t display, const Reply& reply) = 0;
     // Launches an application of the list sent in `apps`, refreshing the list once when the id
     // is not in it; `reply` gets the notice when it cannot be found or fails to start (maybe
     // later, on the main thread).
     virtual void open(const std::string& appId, Reply reply) = 0;
     // True when the text went into a secure field of the named application.
-    virtual bool fill(const std::string& text, const std::string& app) = 0;
+    virtual bool fill(std::string_view text, std::string_view app) = 0;
 };
 
 // Finds an installed application by its desktop entry id and launches it.
@@ -110,7 +105,7 @@ public:
     virtual ~IntercomControl() = default;
     // Set by the controller: publish the channel; send one message to the device.
     std::function<void()> update = [] {};
-    std::function<void(Message)> send = [](Message) {};
+    std::function<void(const Message&)> send = [](const Message&) {};
 
     virtual TalkChannel channel() const = 0;
     virtual void request(const std::optional<Uuid>& id) = 0;
@@ -126,21 +121,11 @@ public:
     virtual std::int64_t size() const = 0;
     virtual std::int64_t count() const = 0;
     // Throws when the bytes cannot be stored; the file is then unusable.
-    virtual void append(const Bytes& bytes) = 0;
+    virtual void append(std::span<const std::uint8_t> bytes) = 0;
 };
 // Throws when the file cannot be received (size, folder, temporary file).
 using FileFactory = std::function<std::shared_ptr<IncomingFile>(
     const std::string& name, std::int64_t size, const Uuid& id)>;
-
-struct Bounds {
-    double x = 0;
-    double y = 0;
-    double width = 0;
-    double height = 0;
-    bool contains(double px, double py) const {
-        return px >= x && py >= y && px < x + width && py < y + height;
-    }
-};
 
 // What the controller polls of the desktop every second; each call must be cheap.
 class DesktopState {
@@ -148,7 +133,8 @@ public:
     virtual ~DesktopState() = default;
     virtual std::vector<Screen> screens() = 0;
     virtual std::uint32_t mainDisplay() = 0;
-    virtual std::optional<Bounds> bounds(std::uint32_t display) = 0;
+    // The display's rectangle in the desktop; none when it is not connected.
+    virtual std::optional<Rect> bounds(std::uint32_t display) = 0;
     // Screen Recording's stand-in: the screen can be read.
     virtual bool screenAccess() = 0;
     // Accessibility's stand-in: synthetic input can be posted.

@@ -7,7 +7,7 @@
 
 namespace tidewell {
 
-void Sharing::listen(const Endpoint& endpoint, bool inviting, Ready ready) {
+void Sharing::listen(const Endpoint& endpoint, Serving serving, Ready ready) {
     if (!identity_) {
         assign(message_, std::string(PacketFailure().what()), Field::message);
         return;
@@ -28,13 +28,13 @@ void Sharing::listen(const Endpoint& endpoint, bool inviting, Ready ready) {
 
     std::weak_ptr<Sharing> self = weak_from_this();
     std::weak_ptr<Listener> weakListener = listener;
-    listener->setStateHandler([self, weakListener, endpoint, inviting, ready](const Listener::Event& event) {
-        if (auto sharing = self.lock()) sharing->listenerState(weakListener, endpoint, inviting, ready, event);
+    listener->setStateHandler([self, weakListener, endpoint, serving, ready](const Listener::Event& event) {
+        if (auto sharing = self.lock()) sharing->listenerState(weakListener, endpoint, serving, ready, event);
     });
     listener->setNewConnectionHandler(
-        [self, weakListener, endpoint, inviting](std::shared_ptr<Connection> connection) {
+        [self, weakListener, endpoint, serving](std::shared_ptr<Connection> connection) {
             if (auto sharing = self.lock()) {
-                sharing->newConnection(weakListener, endpoint, inviting, std::move(connection));
+                sharing->newConnection(weakListener, endpoint, serving, std::move(connection));
             } else {
                 connection->cancel();
             }
@@ -43,7 +43,7 @@ void Sharing::listen(const Endpoint& endpoint, bool inviting, Ready ready) {
 }
 
 void Sharing::listenerState(const std::weak_ptr<Listener>& weakListener, const Endpoint& endpoint,
-                            bool inviting, const Ready& ready, const Listener::Event& event) {
+                            Serving serving, const Ready& ready, const Listener::Event& event) {
     auto listener = weakListener.lock();
     if (!listener || !sharing_) return;
     auto entry = listeners_.find(endpoint.id);
@@ -60,7 +60,7 @@ void Sharing::listenerState(const std::weak_ptr<Listener>& weakListener, const E
             if (!event.port) return;
             Endpoint ready_endpoint = endpoint;
             ready_endpoint.port = *event.port;
-            if (inviting) {
+            if (serving == Serving::invitation) {
                 if (ticketID_ != endpoint.id) {
                     listeners_.erase(entry);
                     listener->cancel();
@@ -79,7 +79,7 @@ void Sharing::listenerState(const std::weak_ptr<Listener>& weakListener, const E
 }
 
 void Sharing::newConnection(const std::weak_ptr<Listener>& weakListener, const Endpoint& endpoint,
-                            bool inviting, std::shared_ptr<Connection> connection) {
+                            Serving serving, std::shared_ptr<Connection> connection) {
     auto listener = weakListener.lock();
     auto entry = listeners_.find(endpoint.id);
     const bool current = listener && entry != listeners_.end() && entry->second == listener;
@@ -97,10 +97,10 @@ void Sharing::newConnection(const std::weak_ptr<Listener>& weakListener, const E
         connection->cancel();
         return;
     }
-    accept(std::move(connection), endpoint, inviting, address);
+    accept(std::move(connection), endpoint, serving, address);
 }
 
-void Sharing::accept(std::shared_ptr<Connection> connection, const Endpoint& peer, bool inviting,
+void Sharing::accept(std::shared_ptr<Connection> connection, const Endpoint& peer, Serving serving,
                      const std::string& address) {
     auto link = parts_.makeLink(std::move(connection), peer);
     const Uuid key = Uuid::random();
@@ -115,7 +115,7 @@ void Sharing::accept(std::shared_ptr<Connection> connection, const Endpoint& pee
         if (!sharing || !ending) return;
         auto entry = sharing->pending_.find(key);
         if (entry != sharing->pending_.end() && entry->second == ending) sharing->unpend(entry);
-        if (ending == sharing->connection_) sharing->clean();
+        if (ending == sharing->session_.link) sharing->clean();
         if (ending == sharing->pairing_) {
             sharing->pairing_ = nullptr;
             sharing->clear(sharing->request_, Field::request);
@@ -126,7 +126,7 @@ void Sharing::accept(std::shared_ptr<Connection> connection, const Endpoint& pee
         auto entry = sharing.pending_.find(key);
         if (waiting && entry != sharing.pending_.end() && entry->second == waiting) drop(*waiting);
     });
-    link->receive = [self, weakLink, key, peer, inviting](Packet packet) {
+    link->receive = [self, weakLink, key, peer, serving](Packet packet) {
         auto sharing = self.lock();
         auto receiving = weakLink.lock();
         if (!sharing || !receiving) {
@@ -134,7 +134,7 @@ void Sharing::accept(std::shared_ptr<Connection> connection, const Endpoint& pee
             return;
         }
         try {
-            sharing->route(receiving, key, peer, inviting, packet);
+            sharing->route(receiving, key, peer, serving, packet);
         } catch (const std::exception&) {
             drop(*receiving);  // whatever went wrong with this device's message ends only its link
         }
@@ -143,13 +143,13 @@ void Sharing::accept(std::shared_ptr<Connection> connection, const Endpoint& pee
 }
 
 void Sharing::route(const std::shared_ptr<PeerLink>& link, const Uuid& key, const Endpoint& peer,
-                    bool inviting, const Packet& packet) {
+                    Serving serving, const Packet& packet) {
     const Message* message = packet.message();
     if (!sharing_ || !message) {
         drop(*link);
         return;
     }
-    if (link == connection_) {
+    if (link == session_.link) {
         handle(*message);
         return;
     }
@@ -165,12 +165,12 @@ void Sharing::route(const std::shared_ptr<PeerLink>& link, const Uuid& key, cons
         // listened for before its port was known.
         auto known = std::find_if(peers_.begin(), peers_.end(),
                                   [&](const Endpoint& stored) { return stored.id == peer.id; });
-        if (hello->version == 2 && !inviting && known != peers_.end()) {
+        if (hello->version == 2 && serving == Serving::paired && known != peers_.end()) {
             startSession(link, *known);
             return;
         }
     } else if (const auto* pair = std::get_if<msg::pair>(message)) {
-        if (inviting) {
+        if (serving == Serving::invitation) {
             pairRequest(link, peer, *pair);
             return;
         }
@@ -180,13 +180,13 @@ void Sharing::route(const std::shared_ptr<PeerLink>& link, const Uuid& key, cons
 
 void Sharing::startSession(const std::shared_ptr<PeerLink>& link, Endpoint peer) {
     if (active_ && active_->id == peer.id) endSession();
-    if (connection_) {
+    if (session_.link) {
         link->sendPacket(Packet(msg::notice{std::string(text::anotherDevice)}));
         dropLater(link, refusedDropDelay);
         return;
     }
     cancelPair();
-    connection_ = link;
+    session_.link = link;
     assign(active_, std::optional<Endpoint>(std::move(peer)), Field::active);
     lastPing_ = parts_.loop.now();
     update();

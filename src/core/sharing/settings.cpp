@@ -44,7 +44,7 @@ void Sharing::extraDisplay() {
 
 void Sharing::setAllowed(bool value) {
     assign(allowed_, value, Field::allowed);
-    if (!value) parts_.input->pointer(PointerAction::up, 0, 0, display_);
+    if (!value) releaseButton();
     update();
 }
 
@@ -55,9 +55,9 @@ void Sharing::setClipboard(bool value) {
 
 void Sharing::setFiles(bool value) {
     assign(files_, value, Field::files);
-    if (!value && transfer_) {
-        const Uuid id = transfer_->id();
-        transfer_.reset();
+    if (!value && session_.transfer) {
+        const Uuid id = session_.transfer->id();
+        session_.transfer.reset();
         send(msg::transferFailed{id, std::string(text::filesDisabled)});
     }
     update();
@@ -65,7 +65,7 @@ void Sharing::setFiles(bool value) {
 
 void Sharing::setAudioAllowed(bool value) {
     assign(audioAllowed_, value, Field::audioAllowed);
-    if (!value) sound_ = false;
+    if (!value) session_.sound = false;
     update();
     restart();
 }
@@ -78,7 +78,7 @@ void Sharing::setAwake(bool value) {
 void Sharing::setDisplay(std::uint32_t value) {
     if (value == display_) return;
     assign(display_, value, Field::display);
-    parts_.input->pointer(PointerAction::up, 0, 0, display_);
+    releaseButton();
     restart();
     update();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/weakly.h"
 #include "sharing/texts.h"
 
 namespace tidewell {
@@ -48,9 +49,7 @@ void Sharing::construct(const Read& read) {
             sharing->update();
         }
     };
-    parts_.intercom->send = [self](Message message) {
-        if (auto sharing = self.lock()) sharing->send(message);
-    };
+    parts_.intercom->send = weakly(self, &Sharing::send);
 
     route_ = parts_.hostName;
     try {
@@ -66,9 +65,7 @@ void Sharing::construct(const Read& read) {
         return;
     }
     poll();
-    poll_ = parts_.loop.every(pollInterval, [self] {
-        if (auto sharing = self.lock()) sharing->poll();
-    });
+    poll_ = parts_.loop.every(pollInterval, weakly(self, &Sharing::poll));
 }
 
 void Sharing::poll() {
@@ -89,9 +86,7 @@ void Sharing::changed(Field field) {
     unsent_.set(static_cast<std::size_t>(field));
     if (flushPosted_) return;
     flushPosted_ = true;
-    parts_.loop.post([self = weak_from_this()] {
-        if (auto sharing = self.lock()) sharing->flushChanges();
-    });
+    parts_.loop.post(weakly(weak_from_this(), &Sharing::flushChanges));
 }
 
 void Sharing::flushChanges() {
@@ -142,7 +137,7 @@ void Sharing::start() {
     assign(message_, std::string(), Field::message);
     assign(sharing_, true, Field::sharing);
     const std::vector<Endpoint> devices = peers_;
-    for (const Endpoint& peer : devices) listen(peer, false, nullptr);
+    for (const Endpoint& peer : devices) listen(peer, Serving::paired, nullptr);
     if (peers_.empty()) newInvite();
     applyActivityRule();  // last: opening the invitation clears the message a refusal sets
 }
@@ -159,23 +154,18 @@ void Sharing::stop() {
 }
 
 void Sharing::endSession() {
-    if (auto link = connection_) link->finish(std::string(text::sessionEnded));
+    if (auto link = session_.link) link->finish(std::string(text::sessionEnded));
     clean();
 }
 
 void Sharing::clean() {
-    parts_.input->pointer(PointerAction::up, 0, 0, display_);
-    if (auto capture = std::exchange(capture_, nullptr)) capture->stop();
+    releaseButton();
+    // Out first, so that nothing stopped below can still reach the device.
+    const Session ended = std::exchange(session_, Session{});
+    if (ended.capture) ended.capture->stop();
     parts_.player->reset();
-    connection_ = nullptr;
     parts_.intercom->stop("");
     clear(active_, Field::active);
-    lastSnapshot_.reset();
-    transfer_.reset();
-    paused_ = true;
-    sound_ = false;
-    useVideo_ = true;
-    follow_ = false;
 }
 
 void Sharing::applyActivityRule() {
@@ -190,8 +180,10 @@ void Sharing::applyActivityRule() {
 }
 
 void Sharing::send(const Message& message) {
-    if (connection_) connection_->sendPacket(Packet(message));
+    if (session_.link) session_.link->sendPacket(Packet(message));
 }
+
+void Sharing::releaseButton() { parts_.input->pointer(PointerAction::up, 0, 0, display_); }
 
 void Sharing::drop(PeerLink& link) { link.close(std::string(text::disconnected)); }
 

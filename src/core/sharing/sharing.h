@@ -70,6 +70,18 @@ struct SharingParts {
     std::function<void()> requestAttention = [] {};
 };
 
+// What belongs to the one running session and ends with it; a fresh one is how it starts.
+struct Session {
+    std::shared_ptr<PeerLink> link;
+    std::shared_ptr<CaptureRun> capture;
+    std::shared_ptr<IncomingFile> transfer;
+    std::optional<Snapshot> lastSnapshot;
+    bool paused = true;
+    bool sound = false;
+    bool useVideo = true;
+    bool follow = false;
+};
+
 class Sharing : public std::enable_shared_from_this<Sharing> {
 public:
     // Reads the paired devices (throws when they cannot be read).
@@ -180,10 +192,10 @@ public:
     bool loaded() const { return loaded_; }
     bool localTest() const { return localTest_; }
     const std::string& name() const { return name_; }
-    bool paused() const { return paused_; }
-    bool sound() const { return sound_; }
-    bool useVideo() const { return useVideo_; }
-    bool follow() const { return follow_; }
+    bool paused() const { return session_.paused; }
+    bool sound() const { return session_.sound; }
+    bool useVideo() const { return session_.useVideo; }
+    bool follow() const { return session_.follow; }
     Quality quality() const { return quality_; }
     bool keepingAwake() const { return activity_ != nullptr; }
     std::size_t pendingCount() const { return pending_.size(); }
@@ -212,16 +224,18 @@ private:
     }
 
     // listeners and links (sessions.cpp)
+    // What a listener serves: the paired devices, or the one device an invitation is for.
+    enum class Serving { paired, invitation };
     using Ready = std::function<void(const Endpoint&)>;
-    void listen(const Endpoint& endpoint, bool inviting, Ready ready);
+    void listen(const Endpoint& endpoint, Serving serving, Ready ready);
     void listenerState(const std::weak_ptr<Listener>& listener, const Endpoint& endpoint,
-                       bool inviting, const Ready& ready, const Listener::Event& event);
+                       Serving serving, const Ready& ready, const Listener::Event& event);
     void newConnection(const std::weak_ptr<Listener>& listener, const Endpoint& endpoint,
-                       bool inviting, std::shared_ptr<Connection> connection);
-    void accept(std::shared_ptr<Connection> connection, const Endpoint& peer, bool inviting,
+                       Serving serving, std::shared_ptr<Connection> connection);
+    void accept(std::shared_ptr<Connection> connection, const Endpoint& peer, Serving serving,
                 const std::string& address);
     void route(const std::shared_ptr<PeerLink>& link, const Uuid& key, const Endpoint& peer,
-               bool inviting, const Packet& packet);
+               Serving serving, const Packet& packet);
     void startSession(const std::shared_ptr<PeerLink>& link, Endpoint peer);
     void dropLater(std::shared_ptr<PeerLink> link, double delay);
     static void drop(PeerLink& link);
@@ -233,6 +247,8 @@ private:
     void cancelListener(const Uuid& endpoint);
     void applyActivityRule();
     void send(const Message& message);
+    // Lets go of a button the device holds down on the selected display.
+    void releaseButton();
 
     // pairing (pairing.cpp)
     void setInvite(std::optional<Endpoint> value);
@@ -290,15 +306,8 @@ private:
     std::map<Uuid, std::shared_ptr<PeerLink>> pending_;
     Admission admission_{maxPending, maxPendingPerAddress};  // the remote address of each pending link
     std::map<Uuid, std::shared_ptr<Listener>> listeners_;
-    std::shared_ptr<PeerLink> connection_;
+    Session session_;
     std::shared_ptr<PeerLink> pairing_;
-    std::shared_ptr<CaptureRun> capture_;
-    std::shared_ptr<IncomingFile> transfer_;
-    std::optional<Snapshot> lastSnapshot_;
-    bool paused_ = true;
-    bool sound_ = false;
-    bool useVideo_ = true;
-    bool follow_ = false;
     double lastPosition_ = 0;
     Quality quality_ = Quality::balanced;
     bool loaded_ = false;

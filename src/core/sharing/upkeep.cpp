@@ -8,16 +8,16 @@
 namespace tidewell {
 
 void Sharing::restart() {
-    if (auto previous = std::exchange(capture_, nullptr)) previous->stop();
-    if (!connection_ || paused_) return;
+    if (auto previous = std::exchange(session_.capture, nullptr)) previous->stop();
+    if (!session_.link || session_.paused) return;
     if (!screenAccess_) {
         send(msg::notice{std::string(text::allowScreen)});
         return;
     }
     auto capture = parts_.makeCapture();
-    capture_ = capture;
+    session_.capture = capture;
     std::weak_ptr<Sharing> self = weak_from_this();
-    std::weak_ptr<PeerLink> link = connection_;
+    std::weak_ptr<PeerLink> link = session_.link;
     std::weak_ptr<CaptureRun> run = capture;
     capture->frame = [link](Bytes bytes) {
         if (auto session = link.lock()) session->sendPacket(Packet(Frame{std::move(bytes)}));
@@ -29,23 +29,23 @@ void Sharing::restart() {
         auto sharing = self.lock();
         auto session = link.lock();
         auto failing = run.lock();
-        if (!sharing || !session || !failing || sharing->capture_ != failing) return;
+        if (!sharing || !session || !failing || sharing->session_.capture != failing) return;
         failing->stop();
-        sharing->capture_ = nullptr;
+        sharing->session_.capture = nullptr;
         session->sendPacket(Packet(msg::captureError{failure}));
     };
     // The choices are read when the job runs; a capture replaced meanwhile is not started.
     parts_.loop.post([self, run] {
         auto sharing = self.lock();
         auto starting = run.lock();
-        if (!sharing || !starting || sharing->capture_ != starting) return;
-        starting->start(sharing->display_, sharing->quality_, sharing->sound_ && sharing->audioAllowed_,
-                        sharing->useVideo_);
+        if (!sharing || !starting || sharing->session_.capture != starting) return;
+        starting->start(sharing->display_, sharing->quality_, sharing->session_.sound && sharing->audioAllowed_,
+                        sharing->session_.useVideo);
     });
 }
 
 void Sharing::update() {
-    if (!connection_) return;
+    if (!session_.link) return;
     Snapshot state;
     if (sharingAll_) {
         state.screens = screens_;
@@ -63,8 +63,8 @@ void Sharing::update() {
     state.audio = audioAllowed_;
     state.capture = screenAccess_;
     state.intercom = parts_.intercom->channel();
-    if (lastSnapshot_ == state) return;
-    lastSnapshot_ = state;
+    if (session_.lastSnapshot == state) return;
+    session_.lastSnapshot = state;
     send(msg::snapshot{std::move(state)});
 }
 
@@ -106,14 +106,14 @@ void Sharing::refresh() {
         if (seconds_ < 1) cancelPair();
     }
 
-    if (connection_ && parts_.loop.now() - lastPing_ > pingTimeout) {
+    if (session_.link && parts_.loop.now() - lastPing_ > pingTimeout) {
         // A main thread that was held up (the process stopped, a long burst of typing) has not
         // read the pings that arrived meanwhile: read them before judging the device silent.
-        auto link = connection_;
+        auto link = session_.link;
         link->readArrived();
-        if (connection_ == link && parts_.loop.now() - lastPing_ > pingTimeout) endSession();
+        if (session_.link == link && parts_.loop.now() - lastPing_ > pingTimeout) endSession();
     }
-    if (connection_) update();
+    if (session_.link) update();
 }
 
 }  // namespace tidewell

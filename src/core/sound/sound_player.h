@@ -10,10 +10,11 @@
 #include "platform/loop.h"
 #include "protocol/bytes.h"
 #include "protocol/uuid.h"
+#include "sharing/parts.h"
 
 namespace tidewell {
 
-class SoundPlayer : public std::enable_shared_from_this<SoundPlayer> {
+class SoundPlayer : public SoundOutput, public std::enable_shared_from_this<SoundPlayer> {
 public:
     static constexpr std::size_t minChunk = 4;
     static constexpr std::size_t maxChunk = 65'536;
@@ -23,9 +24,9 @@ public:
     static std::shared_ptr<SoundPlayer> create(Loop& loop, std::unique_ptr<AudioOutput> output);
 
     // Main thread. data one voice chunk; device the output to play on (0: none).
-    void play(const Bytes& data, AudioDeviceId device);
+    void play(const Bytes& data, AudioDeviceId device) override;
     // Main thread. Starts a new run: a new generation, nothing queued, output stopped.
-    void reset();
+    void reset() override;
 
     std::int64_t queued() const { return queued_; }
     const Uuid& generation() const { return generation_; }

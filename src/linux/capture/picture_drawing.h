@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/geometry.h"
 #include "platform/picture.h"
 
 namespace tidewell {

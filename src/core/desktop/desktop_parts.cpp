@@ -1,13 +1,6 @@
-#include "wiring/input_parts.h"
-
+#include "desktop/desktop_parts.h"
 
 namespace tidewell {
-
-std::optional<PointerMove> InputPart::lastMove() const {
-    const auto& move = input_->lastMove();
-    if (!move) return std::nullopt;
-    return PointerMove{move->point.x, move->point.y, move->time, move->display};
-}
 
 std::optional<std::string> LauncherPart::find(const std::string& desktopId) {
     constexpr std::string_view suffix = ".desktop";

@@ -3,7 +3,7 @@
 
 #include "fakes/fake_applications.h"
 #include "fakes/fake_loop.h"
-#include "wiring/input_parts.h"
+#include "desktop/desktop_parts.h"
 
 namespace tidewell::testing {
 namespace {
