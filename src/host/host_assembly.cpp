@@ -8,7 +8,7 @@
 #include "audio/unavailable_audio.h"
 #include "auth/linux_owner_authentication.h"
 #include "capture/capture.h"
-#include "desktop/desktop_parts.h"
+#include "desktop/launcher_part.h"
 #include "files/incoming.h"
 #include "files/receiving_folder.h"
 #include "identity/host_identity.h"

@@ -1,4 +1,4 @@
-#include "desktop/desktop_parts.h"
+#include "desktop/launcher_part.h"
 
 namespace tidewell {
 
