@@ -1,0 +1,74 @@
+// `tidewell-device view`: the session of `connect`, shown in a window.
+#include <QApplication>
+#include <QScreen>
+
+#include <iostream>
+
+#include "device/commands.h"
+#include "device/exit_codes.h"
+#include "device/records_io.h"
+#include "device/viewer/viewer_window.h"
+
+namespace tidewell::device {
+
+namespace {
+
+// The window grows to show the first picture at its own size, as far as the screen allows.
+void fitWindowToPicture(ViewerWindow& window, QSize picture, QSize shownAt) {
+    const QSize wanted = window.size() + (picture - shownAt);
+    const QSize room = window.screen() ? window.screen()->availableSize() : wanted;
+    window.resize(wanted.boundedTo(room));
+}
+
+}  // namespace
+
+int view(const ViewOptions& options) {
+    return reportingFailures([&] {
+        const Endpoint record = loadRecord(options.record);
+        const std::string host = options.host.value_or(record.useVPN ? record.vpn : record.host);
+        auto link = DeviceLink::open({host, record.port, record.pin, record.key});
+        std::cerr << "tidewell-device: connected to " << record.name << " at " << host << ":" << record.port << "\n";
+
+        static int argc = 1;
+        static char name[] = "tidewell-device";
+        static char* argv[] = {name, nullptr};
+        QApplication application(argc, argv);
+        ViewerSession session(std::move(link));
+        ViewerWindow window(session);
+        window.setWindowTitle(QString::fromStdString(record.name) + " — Tidewell viewer");
+
+        int code = exitOk;
+        QObject::connect(&session, &ViewerSession::ended, &application, [&](int ending, const QString& reason) {
+            std::cerr << "tidewell-device: " << reason.toStdString() << "\n";
+            code = ending;
+            application.exit(ending);
+        });
+        QObject::connect(&window, &ViewerWindow::report, [](const QString& line) {
+            std::cout << line.toStdString() << std::endl;
+        });
+        QObject::connect(&window, &ViewerWindow::pictureMoved, [](const QRect& r) {
+            std::cout << "{\"picture\":{\"x\":" << r.x() << ",\"y\":" << r.y() << ",\"width\":" << r.width()
+                      << ",\"height\":" << r.height() << "}}" << std::endl;
+        });
+        bool sized = false;
+        QObject::connect(&session, &ViewerSession::picture, &window, [&](const QImage& image) {
+            if (sized) return;
+            sized = true;
+            fitWindowToPicture(window, image.size(), window.centralWidget()->size());
+        });
+        // Files named on the command line go once the session runs (the host takes them only then).
+        bool filesSent = false;
+        QObject::connect(&session, &ViewerSession::received, &window, [&](const Message& message) {
+            if (filesSent || !std::holds_alternative<msg::snapshot>(message)) return;
+            filesSent = true;
+            for (const auto& file : options.files) window.sendFile(QString::fromStdString(file));
+        });
+
+        window.show();
+        session.start();
+        const int result = application.exec();
+        return code != exitOk ? code : result;
+    });
+}
+
+}  // namespace tidewell::device
