@@ -24,10 +24,7 @@ void fitWindowToPicture(ViewerWindow& window, QSize picture, QSize shownAt) {
 
 int view(const ViewOptions& options) {
     return reportingFailures([&] {
-        const Endpoint record = loadRecord(options.record);
-        const std::string host = options.host.value_or(record.useVPN ? record.vpn : record.host);
-        auto link = DeviceLink::open({host, record.port, record.pin, record.key});
-        std::cerr << "tidewell-device: connected to " << record.name << " at " << host << ":" << record.port << "\n";
+        auto [record, link] = connectToRecord(options.record, options.host);
 
         static int argc = 1;
         static char name[] = "tidewell-device";

@@ -4,8 +4,6 @@
 
 namespace tidewell::device {
 
-namespace {
-
 QImage toQImage(Image image) {
     QImage out(image.width, image.height, QImage::Format_RGB32);  // BGRA in memory on little-endian
     for (int y = 0; y < image.height; ++y)
@@ -13,8 +11,6 @@ QImage toQImage(Image image) {
                     static_cast<std::size_t>(image.width) * 4, out.scanLine(y));
     return out;
 }
-
-}  // namespace
 
 ViewerSession::ViewerSession(std::unique_ptr<DeviceLink> link, QObject* parent)
     : QObject(parent),

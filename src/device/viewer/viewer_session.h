@@ -17,6 +17,9 @@
 
 namespace tidewell::device {
 
+// A decoded picture as the window draws it.
+QImage toQImage(Image image);
+
 class ViewerSession : public QObject {
     Q_OBJECT
 public:
