@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <cstdlib>
 #include <iostream>
 
 #include "device/commands.h"
@@ -20,9 +21,22 @@ void fitWindowToPicture(ViewerWindow& window, QSize picture, QSize shownAt) {
     window.resize(wanted.boundedTo(room));
 }
 
+// Qt ends the program when it finds no display; say it plainly instead, before connecting.
+bool displayPresent() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        const char* value = std::getenv(name);
+        if (value && *value) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int view(const ViewOptions& options) {
+    if (!displayPresent()) {
+        std::cerr << "tidewell-device: view needs a display (DISPLAY is not set); connect works without one.\n";
+        return exitUsage;
+    }
     return reportingFailures([&] {
         auto [record, link] = connectToRecord(options.record, options.host);
 
