@@ -125,4 +125,16 @@ std::optional<Image> decodeJpeg(const Bytes& jpeg) {
     return result;
 }
 
+FrameDecoder::Result FrameDecoder::decode(const Bytes& frame) {
+    Result result;
+    if (!frame.empty() && frame[0] == 0xFF) {
+        result.image = decodeJpeg(frame);
+    } else if (!frame.empty() && frame[0] == 0x48) {
+        auto pictures = h264_.decode(frame);
+        if (!pictures.empty()) result.image = std::move(pictures.back());
+        if (!result.image && !askedForJpeg_) result.askForJpeg = askedForJpeg_ = true;
+    }
+    return result;
+}
+
 }  // namespace tidewell::device

@@ -54,4 +54,21 @@ private:
 
 std::optional<Image> decodeJpeg(const Bytes& jpeg);
 
+// Whatever the host sends, frame by frame: H.264 and JPEG told apart by their first byte. The
+// first H.264 frame that gives no picture asks, once, for JPEG instead: a stream this decoder
+// cannot follow would otherwise leave the picture frozen.
+class FrameDecoder {
+public:
+    struct Result {
+        std::optional<Image> image;
+        bool askForJpeg = false;  // send `jpegFallback` now
+    };
+    Result decode(const Bytes& frame);
+    bool askedForJpeg() const { return askedForJpeg_; }
+
+private:
+    H264Decoder h264_;
+    bool askedForJpeg_ = false;
+};
+
 }  // namespace tidewell::device

@@ -15,8 +15,7 @@ QImage toQImage(Image image) {
 ViewerSession::ViewerSession(std::unique_ptr<DeviceLink> link, QObject* parent)
     : QObject(parent),
       link_(std::move(link)),
-      notifier_(link_->descriptor(), QSocketNotifier::Read),
-      decoder_(std::make_unique<H264Decoder>()) {
+      notifier_(link_->descriptor(), QSocketNotifier::Read) {
     connect(&notifier_, &QSocketNotifier::activated, this, &ViewerSession::readAvailable);
     pingTimer_.setInterval(std::chrono::seconds(5));
     connect(&pingTimer_, &QTimer::timeout, this, &ViewerSession::ping);
@@ -91,24 +90,14 @@ void ViewerSession::readAvailable() {
 
 void ViewerSession::onFrame(const Bytes& bytes) {
     ++framesThisSecond_;
-    std::optional<Image> image;
-    if (!bytes.empty() && bytes[0] == 0xFF) {
-        image = decodeJpeg(bytes);
-    } else if (!bytes.empty() && bytes[0] == 0x48) {
-        auto pictures = decoder_->decode(bytes);
-        if (!pictures.empty()) image = std::move(pictures.back());
-        if (!image && !jpegRequested_) {
-            // This stream cannot be shown here: the host switches to pictures that can.
-            jpegRequested_ = true;
-            send(msg::jpegFallback{});
-        }
-    }
-    if (!image) {
+    auto decoded = decoder_.decode(bytes);
+    if (decoded.askForJpeg) send(msg::jpegFallback{});
+    if (!decoded.image) {
         send(msg::frameSeen{});  // nothing to draw, but the host must not wait for it
         return;
     }
     ++unacknowledged_;
-    emit picture(toQImage(std::move(*image)));
+    emit picture(toQImage(std::move(*decoded.image)));
 }
 
 }  // namespace tidewell::device

@@ -34,7 +34,7 @@ public:
 
     double roundTripMs() const { return roundTripMs_; }
     double framesPerSecond() const { return framesPerSecond_; }
-    bool usingJpeg() const { return jpegRequested_; }
+    bool usingJpeg() const { return decoder_.askedForJpeg(); }
 
 signals:
     void picture(const QImage& image);
@@ -52,8 +52,7 @@ private:
     QSocketNotifier notifier_;
     QTimer pingTimer_;
     QTimer rateTimer_;
-    std::unique_ptr<H264Decoder> decoder_;
-    bool jpegRequested_ = false;
+    FrameDecoder decoder_;
     int unacknowledged_ = 0;  // frames handed out and not yet drawn
     bool over_ = false;
     std::uint64_t pingValue_ = 0;
