@@ -80,7 +80,8 @@ class ViewerEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
         if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-        if (::access("/usr/bin/xdotool", X_OK) != 0) GTEST_SKIP() << "xdotool is not installed";
+        for (const char* tool : {"/usr/bin/xdotool", "/usr/bin/openbox", "/usr/bin/xmessage", "/usr/bin/convert"})
+            if (::access(tool, X_OK) != 0) GTEST_SKIP() << tool << " is not installed";
         ASSERT_FALSE(shared.display().empty()) << "the shared X server did not start";
         ASSERT_FALSE(viewing.display().empty()) << "the viewer's X server did not start";
     }
@@ -140,8 +141,23 @@ TEST_F(ViewerEndToEnd, ShowsThePictureAndDrivesTheSharedDisplay) {
     EXPECT_GE(seen, psnrFloor) << viewer.transcript();
     std::cout << "PSNR of the viewer's picture: " << seen << " dB\n";
     EXPECT_LT(testing::psnr(*shot, knownPicture(3)), psnrFloor) << "a shifted picture must not pass";
-    fs::create_directories(TIDEWELL_ARTEFACTS);
-    if (auto screen = grabScreen(viewing.display())) saveAsPng(*screen, fs::path(TIDEWELL_ARTEFACTS) / "viewer.png");
+
+    // Windows opening on the shared display show up in the viewer too; the screenshot of that
+    // is kept for people to look at.
+    {
+        const std::map<std::string, std::string> onShared{{"DISPLAY", shared.display()}};
+        Process manager("/usr/bin/openbox", {}, onShared);
+        Process message("/usr/bin/xmessage", {"-center", "A window on the shared display, seen in the viewer"}, onShared);
+        double now = seen;
+        for (int attempt = 0; attempt < 80 && now >= psnrFloor - 5; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            if (auto again = grabScreen(viewing.display(), placed->x, placed->y, width, height))
+                now = testing::psnr(*again, picture);
+        }
+        EXPECT_LT(now, psnrFloor - 5) << "the new window never reached the viewer";
+        fs::create_directories(TIDEWELL_ARTEFACTS);
+        if (auto screen = grabScreen(viewing.display())) saveAsPng(*screen, fs::path(TIDEWELL_ARTEFACTS) / "viewer.png");
+    }
 
     // The file sent at the start is there, byte for byte.
     const fs::path inbox = home.path() / "Downloads" / "Tidewell";
