@@ -172,22 +172,60 @@ TEST_F(ViewerEndToEnd, ShowsThePictureAndDrivesTheSharedDisplay) {
     const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(got == bytes) << "received " << got.size() << " of " << bytes.size() << " bytes, or other bytes";
 
-    // A click in the window lands on the same spot of the shared display.
+    // Each mouse gesture over the picture lands on the shared display at the matching spot.
     ::setenv("DISPLAY", shared.display().c_str(), 1);
     auto recorder = RecordingWindow::open();
     ASSERT_TRUE(recorder);
-    xdotool({"mousemove", std::to_string(placed->x + 300), std::to_string(placed->y + 200)});
-    xdotool({"click", "1"});
-    const auto clicked = recorder->waitFor([](const auto& events) {
-        return std::any_of(events.begin(), events.end(),
-                           [](const auto& e) { return e.kind == testing::RecordedEvent::Kind::buttonRelease; });
-    });
-    const auto press = std::find_if(clicked.begin(), clicked.end(),
-                                    [](const auto& e) { return e.kind == testing::RecordedEvent::Kind::buttonPress; });
-    ASSERT_NE(press, clicked.end()) << viewer.transcript();
-    EXPECT_EQ(press->detail, 1u);
-    EXPECT_NEAR(press->x, 300, 1);
-    EXPECT_NEAR(press->y, 200, 1);
+    using Kind = testing::RecordedEvent::Kind;
+    struct Button {
+        Kind kind;
+        unsigned button;
+        int x = -1;  // on the shared display; -1 where the spot does not matter
+        int y = -1;
+    };
+    const auto over = [&](int x, int y) {
+        return std::vector<std::string>{"mousemove", std::to_string(placed->x + x), std::to_string(placed->y + y)};
+    };
+    struct Gesture {
+        std::string name;
+        std::vector<std::vector<std::string>> steps;
+        std::vector<Button> expected;
+    };
+    const Kind press = Kind::buttonPress, release = Kind::buttonRelease;
+    const Gesture gestures[] = {
+        {"click", {over(300, 200), {"click", "1"}}, {{press, 1, 300, 200}, {release, 1, 300, 200}}},
+        {"right click", {over(500, 300), {"click", "3"}}, {{press, 3, 500, 300}, {release, 3, 500, 300}}},
+        {"double click",
+         {over(600, 350), {"click", "--repeat", "2", "--delay", "60", "1"}},
+         {{press, 1, 600, 350}, {release, 1, 600, 350}, {press, 1, 600, 350}, {release, 1, 600, 350}}},
+        {"drag",
+         {over(100, 100), {"mousedown", "1"}, over(250, 180), over(400, 250), {"mouseup", "1"}},
+         {{press, 1, 100, 100}, {release, 1, 400, 250}}},
+        {"wheel up", {over(700, 400), {"click", "4"}}, {{press, 4}, {release, 4}}},
+        {"wheel down", {over(700, 400), {"click", "5"}}, {{press, 5}, {release, 5}}},
+    };
+    const auto buttonsOf = [](const std::vector<testing::RecordedEvent>& events) {
+        std::vector<testing::RecordedEvent> buttons;
+        for (const auto& e : events)
+            if (e.kind == Kind::buttonPress || e.kind == Kind::buttonRelease) buttons.push_back(e);
+        return buttons;
+    };
+    for (const auto& gesture : gestures) {
+        SCOPED_TRACE(gesture.name);
+        recorder->clear();
+        for (const auto& step : gesture.steps) xdotool(step);
+        const auto buttons = buttonsOf(recorder->waitFor(
+            [&](const auto& events) { return buttonsOf(events).size() >= gesture.expected.size(); },
+            std::chrono::seconds(10)));
+        ASSERT_EQ(buttons.size(), gesture.expected.size()) << viewer.transcript();
+        for (std::size_t k = 0; k < buttons.size(); ++k) {
+            EXPECT_EQ(buttons[k].kind, gesture.expected[k].kind) << "event " << k;
+            EXPECT_EQ(buttons[k].detail, gesture.expected[k].button) << "event " << k;
+            if (gesture.expected[k].x < 0) continue;
+            EXPECT_NEAR(buttons[k].x, gesture.expected[k].x, 1) << "event " << k;
+            EXPECT_NEAR(buttons[k].y, gesture.expected[k].y, 1) << "event " << k;
+        }
+    }
 
     // Typing into the window types on the shared display; Control with a letter arrives as a shortcut.
     recorder->clear();
