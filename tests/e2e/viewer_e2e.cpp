@@ -210,6 +210,16 @@ TEST_F(ViewerEndToEnd, ShowsThePictureAndDrivesTheSharedDisplay) {
             if (e.kind == Kind::buttonPress || e.kind == Kind::buttonRelease) buttons.push_back(e);
         return buttons;
     };
+    // Hovering moves the host's pointer relatively, and the host reports where it went.
+    xdotool(over(640, 400));
+    xdotool(over(650, 420));
+    const auto reported = viewer.waitFor(startsWith(R"({"position":)"));
+    ASSERT_TRUE(reported) << viewer.transcript();
+    double fx = -1, fy = -1;
+    ASSERT_EQ(std::sscanf(reported->c_str(), R"({"position":{"_0":%lf,"_1":%lf}})", &fx, &fy), 2) << *reported;
+    EXPECT_NEAR(fx * width, 650, 1);
+    EXPECT_NEAR(fy * height, 420, 1);
+
     for (const auto& gesture : gestures) {
         SCOPED_TRACE(gesture.name);
         recorder->clear();
