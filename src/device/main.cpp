@@ -45,7 +45,8 @@ view     Connects as `connect` does and shows the shared display in a window (ne
 
 Exit codes:
   0 done (pair: record saved)     1 other error (unreadable record, unwritable file)
-  2 usage or bad pairing code     3 the host closed the connection or said goodbye
+  2 usage, bad pairing code, or view without a display
+  3 the host closed the connection or said goodbye
   4 pin refused: the host's certificate does not carry the pinned key
   5 key refused: the host did not accept the challenge response
   6 host unreachable              7 TLS failed otherwise (for example no TLS 1.3)
