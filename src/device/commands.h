@@ -1,7 +1,8 @@
 #pragma once
-// The two commands of tidewell-device.
+// The commands of tidewell-device.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tidewell::device {
 
@@ -23,7 +24,14 @@ struct ConnectOptions {
     std::optional<std::string> host;  // connect here instead of the record's address
 };
 
+struct ViewOptions {
+    std::string record;
+    std::optional<std::string> host;
+    std::vector<std::string> files;  // offered to the host once the session runs
+};
+
 int pair(const PairOptions& options);
+int view(const ViewOptions& options);
 int connect(const ConnectOptions& options);
 
 }  // namespace tidewell::device

@@ -150,11 +150,8 @@ private:
 
 int connect(const ConnectOptions& options) {
     return reportingFailures([&] {
-        const Endpoint record = loadRecord(options.record);
-        const std::string host = options.host.value_or(record.useVPN ? record.vpn : record.host);
-        auto link = DeviceLink::open({host, record.port, record.pin, record.key});
-        std::cerr << "tidewell-device: connected to " << record.name << " at " << host << ":" << record.port << "\n";
-        return Session(options, *link).run();
+        auto connected = connectToRecord(options.record, options.host);
+        return Session(options, *connected.link).run();
     });
 }
 

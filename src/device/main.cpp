@@ -12,8 +12,9 @@
 namespace {
 
 constexpr const char* help = R"(Usage:
-  tidewell-device pair CODE --name NAME --digits DDDDDD --save FILE [--timeout SECONDS] [--host ADDRESS]
+  tidewell-device pair CODE --name NAME --digits DDDDDD --save FILE [--timeout SECONDS] [--host ADDRESS] [--view]
   tidewell-device connect FILE [--frames DIR] [--stats] [--ping SECONDS] [--no-frame-seen] [--host ADDRESS]
+  tidewell-device view FILE [--host ADDRESS] [--send FILE]...
   tidewell-device --version
 
 pair     Decodes the pairing code text ("tidewell:2:..."), connects to the invitation,
@@ -23,6 +24,7 @@ pair     Decodes the pairing code text ("tidewell:2:..."), connects to the invit
          `grant` and saves the granted record as JSON to FILE, mode 0600. The record keeps
          the grant's port (the device's own listener); its host is the grant's, unless
          --host was given or that name does not resolve here: then the address used.
+         With --view it goes straight on as `view` with the saved record.
 connect  Reads the record FILE, connects to its host and port (its vpn address when useVPN
          is set), checks the pin, answers the challenge with the record's key and says
          `hello` with version 2. Then:
@@ -36,10 +38,17 @@ connect  Reads the record FILE, connects to its host and port (its vpn address w
            - --stats reports frames per second and the ping round trip on standard error.
          --host ADDRESS connects to ADDRESS instead of the record's (or the code's) address.
          Runs until the host ends the connection or the program is interrupted.
+view     Connects as `connect` does and shows the shared display in a window (needs a display):
+         the mouse and keyboard over the picture drive the computer, a file dropped on the
+         window is sent to it, and the toolbar holds the host's controls. Prints every received
+         message as one JSON line, and where the picture is on the screen as
+         {"picture":{"x":X,"y":Y,"width":W,"height":H}}. --send FILE offers FILE once the
+         session runs (repeatable; one after another).
 
 Exit codes:
   0 done (pair: record saved)     1 other error (unreadable record, unwritable file)
-  2 usage or bad pairing code     3 the host closed the connection or said goodbye
+  2 usage, bad pairing code, or view without a display
+  3 the host closed the connection or said goodbye
   4 pin refused: the host's certificate does not carry the pinned key
   5 key refused: the host did not accept the challenge response
   6 host unreachable              7 TLS failed otherwise (for example no TLS 1.3)
@@ -67,6 +76,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> positional;
     tidewell::device::PairOptions pair;
     tidewell::device::ConnectOptions connect;
+    tidewell::device::ViewOptions view;
+    bool viewAfterPairing = false;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) {
@@ -96,6 +107,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--host") {
             if (!value(text)) return usage("--host needs an address");
             pair.host = connect.host = text;
+        } else if (arg == "--send") {
+            if (!value(text)) return usage("--send needs a file");
+            view.files.push_back(text);
+        } else if (arg == "--view") {
+            viewAfterPairing = true;
         } else if (arg == "--stats") {
             connect.stats = true;
         } else if (arg == "--no-frame-seen") {
@@ -112,12 +128,22 @@ int main(int argc, char** argv) {
             return usage("pair needs --name, --digits and --save");
         }
         pair.code = positional[0];
-        return tidewell::device::pair(pair);
+        const int paired = tidewell::device::pair(pair);
+        if (paired != 0 || !viewAfterPairing) return paired;
+        view.record = pair.save;
+        view.host = pair.host;
+        return tidewell::device::view(view);
     }
     if (command == "connect") {
         if (positional.size() != 1) return usage("connect takes one record file");
         connect.record = positional[0];
         return tidewell::device::connect(connect);
+    }
+    if (command == "view") {
+        if (positional.size() != 1) return usage("view takes one record file");
+        view.record = positional[0];
+        view.host = connect.host;
+        return tidewell::device::view(view);
     }
     return usage("unknown command " + command);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -56,6 +57,14 @@ Endpoint loadRecord(const std::string& path) {
     } catch (const std::exception& error) {
         throw std::runtime_error(path + " does not hold a pairing record: " + error.what());
     }
+}
+
+Connected connectToRecord(const std::string& path, const std::optional<std::string>& host) {
+    Endpoint record = loadRecord(path);
+    const std::string address = host.value_or(record.useVPN ? record.vpn : record.host);
+    auto link = DeviceLink::open({address, record.port, record.pin, record.key});
+    std::cerr << "tidewell-device: connected to " << record.name << " at " << address << ":" << record.port << "\n";
+    return {std::move(record), std::move(link)};
 }
 
 }  // namespace tidewell::device

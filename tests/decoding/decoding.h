@@ -1,58 +1,15 @@
 #pragma once
-// Test support: decodes what the host sends (H.264 frames in the wire layout, JPEG frames) back
-// into BGRA images with libavcodec and TurboJPEG, and compares images by PSNR.
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "protocol/bytes.h"
+// Test support: the device's decoders for what the host sends (H.264 frames in the wire layout,
+// JPEG frames), and image comparison by PSNR.
+#include "device/viewer/frame_decoder.h"
 
 namespace tidewell::testing {
 
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> bgra;  // width * 4 bytes per row
-};
-
-// One H.264 frame split into its parts; nothing when the layout is broken (wrong mark,
-// lengths that overrun, NAL lengths that do not add up to the frame exactly).
-struct H264Parts {
-    Bytes sps;
-    Bytes pps;
-    std::vector<Bytes> nals;  // without their length prefixes
-    bool key = false;         // holds an IDR slice (type 5)
-};
-std::optional<H264Parts> splitH264Frame(const Bytes& frame);
-
-// Decodes frames of one stream in order; one image per decoded picture.
-class H264Decoder {
-public:
-    H264Decoder();
-    ~H264Decoder();
-    H264Decoder(const H264Decoder&) = delete;
-    H264Decoder& operator=(const H264Decoder&) = delete;
-    // Pictures that came out for this frame (the decoder may hold none back: zero delay).
-    std::vector<Image> decode(const Bytes& frame);
-    std::vector<Image> flush();
-    int delayedPictures() const;
-    // The colour description of the stream decoded so far, as libavcodec's enumeration values
-    // (AVColorPrimaries, AVColorTransferCharacteristic, AVColorSpace, AVColorRange).
-    struct Colour {
-        int primaries = 0;
-        int transfer = 0;
-        int matrix = 0;
-        int range = 0;
-    };
-    Colour colour() const;
-
-private:
-    struct State;
-    State* state_;
-};
-
-std::optional<Image> decodeJpeg(const Bytes& jpeg);
+using device::decodeJpeg;
+using device::H264Decoder;
+using device::H264Parts;
+using device::Image;
+using device::splitH264Frame;
 
 // PSNR of the colour channels in dB over the common size; 99 for identical images.
 double psnr(const Image& a, const Image& b);

@@ -100,8 +100,8 @@ inline bool serviceRuns(const char* variable) {
 // takes the clipboard, say) can change what the test sees.
 class PrivateX {
 public:
-    PrivateX() : server_("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0",
-                                           "1280x800x24"}) {
+    explicit PrivateX(const std::string& screen = "1280x800x24")
+        : server_("/usr/bin/Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0", screen}) {
         const auto number = server_.waitFor([](const std::string& line) {
             return !line.empty() && line.find_first_not_of("0123456789") == std::string::npos;
         }, std::chrono::seconds(15));
