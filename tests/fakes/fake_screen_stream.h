@@ -1,14 +1,13 @@
 #pragma once
-// A screen source that records each stream it opened and lets the test deliver samples, audio
-// and an end on the stream's queue. `failure` non-empty makes open() throw ScreenError.
+// A screen source that records each stream it opened and lets the test deliver samples and an
+// end on the stream's queue. `failure` non-empty makes open() throw ScreenError.
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <span>
 #include <string>
 #include <vector>
 
+#include "fakes/live_handlers.h"
 #include "platform/picture.h"
 #include "platform/screen_stream.h"
 
@@ -28,9 +27,6 @@ public:
     void deliver(ScreenSample sample) {
         queue_.post([live = live_, h = &handlers_, sample] { live->run([&] { h->screen(sample); }); });
     }
-    void deliverAudio(std::vector<std::uint8_t> bytes) {
-        queue_.post([live = live_, h = &handlers_, bytes] { live->run([&] { h->audio(bytes); }); });
-    }
     void end(std::string text) {
         queue_.post([live = live_, h = &handlers_, text] { live->run([&] { h->stopped(text); }); });
     }
@@ -42,21 +38,7 @@ public:
 private:
     TaskQueue& queue_;
     StreamHandlers handlers_;
-    // Like a real stream: once stop() has returned, no handler runs, on whatever thread.
-    struct Live {
-        std::mutex mutex;
-        bool live = true;
-        void end() {
-            std::lock_guard lock(mutex);
-            live = false;
-        }
-        template <typename F>
-        void run(F&& f) {
-            std::lock_guard lock(mutex);
-            if (live) f();
-        }
-    };
-    std::shared_ptr<Live> live_ = std::make_shared<Live>();
+    std::shared_ptr<LiveHandlers> live_ = std::make_shared<LiveHandlers>();
 };
 
 class FakeScreenSource : public ScreenSource {

@@ -62,7 +62,7 @@ TEST_F(XorgMonitors, SecondMonitorIsCapturedByItsOwnRectangle) {
     const DisplayInfo& second = list[1];
     const OutputSize size = outputSize(double(second.bounds.width), double(second.bounds.height), 1, Quality::sharp);
     StreamSettings settings;
-    settings.source = second.bounds;
+    settings.display = second.id;
     settings.width = size.width;
     settings.height = size.height;
     settings.layout = PixelLayout::bgra;
@@ -75,7 +75,6 @@ TEST_F(XorgMonitors, SecondMonitorIsCapturedByItsOwnRectangle) {
         const Picture& p = *sample.picture;
         seen = {p.width(), p.height(), std::vector<std::uint8_t>(p.plane(0), p.plane(0) + p.stride(0) * p.height())};
     };
-    handlers.audio = [](std::span<const std::uint8_t>) {};
     handlers.stopped = [](const std::string&) {};
     X11ScreenSource source(display);
     auto stream = source.open(settings, queue, std::move(handlers));

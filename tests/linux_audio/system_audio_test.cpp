@@ -1,6 +1,6 @@
 // System audio from the default sink's monitor on the private PulseAudio: a tone played into
 // the default sink comes back as mono float32 chunks of at most 64 KiB.
-#include "capture/system_audio.h"
+#include "audio/pulse_system_audio.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,6 @@
 #include <vector>
 
 #include "fakes/fake_task_queue.h"
-#include "platform/screen_stream.h"
 
 namespace tidewell {
 namespace {
@@ -76,7 +75,7 @@ protected:
         if (!std::getenv("TIDEWELL_TEST_PULSE")) GTEST_SKIP() << "no test PulseAudio (TIDEWELL_TEST_PULSE unset)";
     }
 
-    SystemAudio::Handlers handlers() {
+    SystemAudioHandlers handlers() {
         return {[this](std::span<const std::uint8_t> bytes) {
                     sizes.push_back(bytes.size());
                     for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
@@ -97,6 +96,7 @@ protected:
         }
     }
 
+    linux_audio::PulseSystemAudioSource source;
     testing::FakeTaskQueue queue;
     std::vector<std::size_t> sizes;
     float peak = 0;
@@ -105,7 +105,7 @@ protected:
 
 TEST_F(SystemAudioCapture, ToneOnTheDefaultSinkArrivesAsFloatChunks) {
     ToneFile tone(3);
-    SystemAudio audio(queue, handlers());
+    auto audio = source.open(queue, handlers());
     ASSERT_TRUE(tone.play());
     listen();
     EXPECT_TRUE(failures.empty());
@@ -123,7 +123,7 @@ TEST_F(SystemAudioCapture, ToneOnTheDefaultSinkArrivesAsFloatChunks) {
 // The test server starts with A as the default output; B is the other null sink.
 TEST_F(SystemAudioCapture, FollowsTheDefaultOutputWhileItRuns) {
     ToneFile tone(8);
-    SystemAudio audio(queue, handlers());
+    auto audio = source.open(queue, handlers());
     struct Restore {
         ~Restore() {
             const int ignored = std::system("pactl set-default-sink A");
@@ -135,6 +135,22 @@ TEST_F(SystemAudioCapture, FollowsTheDefaultOutputWhileItRuns) {
     listen();
     EXPECT_TRUE(failures.empty());
     EXPECT_GT(peak, 0.4f) << "the tone on the new default output was not heard";
+}
+
+// Chunks read before stop() may still wait on the queue: none of them reaches the handler.
+TEST_F(SystemAudioCapture, NothingArrivesOnceStopped) {
+    ToneFile tone(3);
+    auto audio = source.open(queue, handlers());
+    ASSERT_TRUE(tone.play());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (queue.pending() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(queue.pending(), 0u) << "no chunk was read";
+    audio->stop();
+    audio->stop();  // idempotent
+    queue.runPending();
+    EXPECT_TRUE(sizes.empty());
+    EXPECT_TRUE(failures.empty());
 }
 
 }  // namespace
