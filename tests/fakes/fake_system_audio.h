@@ -1,13 +1,12 @@
 #pragma once
 // A system-audio source that records each stream it opened and lets the test deliver chunks
-// and an end on the stream's queue. `failure` non-empty makes open() throw ScreenError.
-#include <atomic>
+// and an end on the stream's queue.
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "fakes/live_handlers.h"
+#include "fakes/recorded_stream.h"
 #include "platform/screen_stream.h"
 #include "platform/system_audio.h"
 
@@ -36,32 +35,11 @@ private:
     std::shared_ptr<LiveHandlers> live_ = std::make_shared<LiveHandlers>();
 };
 
-class FakeSystemAudioSource : public SystemAudioSource {
+class FakeSystemAudioSource : public SystemAudioSource, public Recorded<FakeSystemAudio> {
 public:
-    std::string failure;
-    std::vector<std::shared_ptr<FakeSystemAudio>> streams;  // every stream opened
-    std::atomic<int> opened{0};
-
     std::unique_ptr<SystemAudioStream> open(TaskQueue& queue, SystemAudioHandlers handlers) override {
-        if (!failure.empty()) throw ScreenError(failure);
-        auto stream = std::make_shared<FakeSystemAudio>(queue, std::move(handlers));
-        streams.push_back(stream);
-        ++opened;
-        return std::make_unique<Handle>(stream);
+        return record<SystemAudioStream>(queue, std::move(handlers));
     }
-
-    FakeSystemAudio& last() { return *streams.back(); }
-
-private:
-    class Handle : public SystemAudioStream {
-    public:
-        explicit Handle(std::shared_ptr<FakeSystemAudio> stream) : stream_(std::move(stream)) {}
-        ~Handle() override { stream_->release(); }
-        void stop() override { stream_->stop(); }
-
-    private:
-        std::shared_ptr<FakeSystemAudio> stream_;
-    };
 };
 
 }  // namespace tidewell::testing
