@@ -4,70 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "fakes/fake_task_queue.h"
+#include "linux_audio/tone_file.h"
 
 namespace tidewell {
 namespace {
-
-// Seconds of a 440 Hz tone at amplitude 0.5, 24 kHz mono float32, in a file removed afterwards.
-class ToneFile {
-public:
-    explicit ToneFile(int seconds) {
-        const int fd = mkstemp(path_);
-        if (fd < 0) return;
-        close(fd);
-        std::ofstream out(path_, std::ios::binary);
-        for (int i = 0; i < 24'000 * seconds; ++i) {
-            const float sample = 0.5f * float(std::sin(2 * M_PI * 440 * i / 24'000.0));
-            out.write(reinterpret_cast<const char*>(&sample), sizeof sample);
-        }
-    }
-    // Stops the tone too: a player left running would sound into the next test's sink.
-    ~ToneFile() {
-        if (player_ > 0) {
-            kill(player_, SIGTERM);
-            waitpid(player_, nullptr, 0);
-        }
-        unlink(path_);
-    }
-    // Plays it in the background into `sink` (the default when empty).
-    bool play(const std::string& sink = {}) {
-        const std::string device = "--device=" + sink;
-        player_ = fork();
-        if (player_ == 0) {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            std::vector<const char*> args{"pacat", "--playback", "--raw", "--format=float32le", "--rate=24000",
-                                          "--channels=1"};
-            if (!sink.empty()) args.push_back(device.c_str());
-            args.push_back(path_);
-            args.push_back(nullptr);
-            execvp("pacat", const_cast<char* const*>(args.data()));
-            _exit(127);
-        }
-        return player_ > 0;
-    }
-
-private:
-    char path_[32] = "/tmp/tidewell-tone-XXXXXX";
-    pid_t player_ = -1;
-};
 
 class SystemAudioCapture : public ::testing::Test {
 protected:
@@ -104,7 +52,7 @@ protected:
 };
 
 TEST_F(SystemAudioCapture, ToneOnTheDefaultSinkArrivesAsFloatChunks) {
-    ToneFile tone(3);
+    testing::ToneFile tone(3);
     auto audio = source.open(queue, handlers());
     ASSERT_TRUE(tone.play());
     listen();
@@ -122,7 +70,7 @@ TEST_F(SystemAudioCapture, ToneOnTheDefaultSinkArrivesAsFloatChunks) {
 
 // The test server starts with A as the default output; B is the other null sink.
 TEST_F(SystemAudioCapture, FollowsTheDefaultOutputWhileItRuns) {
-    ToneFile tone(8);
+    testing::ToneFile tone(8);
     auto audio = source.open(queue, handlers());
     struct Restore {
         ~Restore() {
@@ -139,7 +87,7 @@ TEST_F(SystemAudioCapture, FollowsTheDefaultOutputWhileItRuns) {
 
 // Chunks read before stop() may still wait on the queue: none of them reaches the handler.
 TEST_F(SystemAudioCapture, NothingArrivesOnceStopped) {
-    ToneFile tone(3);
+    testing::ToneFile tone(3);
     auto audio = source.open(queue, handlers());
     ASSERT_TRUE(tone.play());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
