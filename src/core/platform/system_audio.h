@@ -26,7 +26,7 @@ struct SystemAudioHandlers {
 class SystemAudioStream {
 public:
     virtual ~SystemAudioStream() = default;  // stops too
-    // Idempotent. After it returns no handler runs again. Any thread except the queue.
+    // Idempotent. After it returns no handler runs again. Any thread, but not from a handler.
     virtual void stop() = 0;
 };
 
