@@ -27,7 +27,7 @@ struct View {
 
 const std::uint8_t* at(const Picture& p, int x, int y) { return p.plane(0) + y * p.stride(0) + x * 4; }
 
-SourceChanges pointerAt(int x, int y) { return SourceChanges{false, std::nullopt, PointerAt{x, y}}; }
+SourceChanges pointerAt(double x, double y) { return SourceChanges{false, std::nullopt, Point{x, y}}; }
 
 TEST(PictureStage, APictureIsDueForEveryChangeThatCanShow) {
     // A 100x80 view; the cursor reaches 4 pixels. Each due turn is composed before the next.
@@ -37,9 +37,9 @@ TEST(PictureStage, APictureIsDueForEveryChangeThatCanShow) {
         bool due;
     };
     const std::vector<Turn> turns = {
-        {"the first turn, whatever happened", SourceChanges{false, redCursor(), PointerAt{-500, -500}}, true},
+        {"the first turn, whatever happened", SourceChanges{false, redCursor(), Point{-500, -500}}, true},
         {"nothing since", pointerAt(-500, -500), false},
-        {"damage", SourceChanges{true, std::nullopt, PointerAt{-500, -500}}, true},
+        {"damage", SourceChanges{true, std::nullopt, Point{-500, -500}}, true},
         {"a move far outside the view", pointerAt(-400, -500), false},
         {"the pointer onto another screen", SourceChanges{}, false},
         {"back, still far", pointerAt(-400, -500), false},
@@ -48,11 +48,11 @@ TEST(PictureStage, APictureIsDueForEveryChangeThatCanShow) {
         {"a move inside the view", pointerAt(51, 40), true},
         {"a move out: the cursor must go", pointerAt(300, 40), true},
         {"just outside, where the cursor reaches in", pointerAt(102, 40), true},
-        {"a new shape as the pointer leaves", SourceChanges{false, redCursor(), PointerAt{300, 300}}, true},
-        {"another shape, far away", SourceChanges{false, redCursor(), PointerAt{300, 300}}, false},
+        {"a new shape as the pointer leaves", SourceChanges{false, redCursor(), Point{300, 300}}, true},
+        {"another shape, far away", SourceChanges{false, redCursor(), Point{300, 300}}, false},
         {"just beyond the cursor's reach", pointerAt(104, 40), false},
         {"the pointer back in", pointerAt(10, 10), true},
-        {"a new shape under the pointer", SourceChanges{false, redCursor(), PointerAt{10, 10}}, true},
+        {"a new shape under the pointer", SourceChanges{false, redCursor(), Point{10, 10}}, true},
         {"the pointer off the screen from inside", SourceChanges{}, true},
     };
     PictureStage stage(settingsFor(100, 80, 100, 80));
@@ -73,13 +73,13 @@ TEST(PictureStage, WithoutTheCursorOnlyDamageMakesAPictureDue) {
     settings.cursor = false;
     PictureStage stage(settings);
     View view(100, 80);
-    ASSERT_TRUE(stage.note(SourceChanges{false, redCursor(), PointerAt{10, 10}}));
+    ASSERT_TRUE(stage.note(SourceChanges{false, redCursor(), Point{10, 10}}));
     auto picture = stage.freePicture();
     ASSERT_TRUE(stage.compose(view.view(), {}, *picture));
     EXPECT_EQ(at(*picture, 10, 10)[2], 100);  // no cursor drawn
     EXPECT_FALSE(stage.note(pointerAt(20, 20)));
-    EXPECT_FALSE(stage.note(SourceChanges{false, redCursor(), PointerAt{20, 20}}));
-    EXPECT_TRUE(stage.note(SourceChanges{true, std::nullopt, PointerAt{20, 20}}));
+    EXPECT_FALSE(stage.note(SourceChanges{false, redCursor(), Point{20, 20}}));
+    EXPECT_TRUE(stage.note(SourceChanges{true, std::nullopt, Point{20, 20}}));
 }
 
 // x264 slower than the frame interval: the consumer holds every picture when the screen changes.
@@ -118,7 +118,7 @@ TEST(PictureStage, ComposeHidesTheHostsWindowsDrawsTheCursorAndScales) {
         SCOPED_TRACE(c.what);
         PictureStage stage(settingsFor(40, 20, c.outWidth, c.outHeight, c.layout));
         View view(40, 20);
-        ASSERT_TRUE(stage.note(SourceChanges{false, redCursor(), PointerAt{30, 10}}));
+        ASSERT_TRUE(stage.note(SourceChanges{false, redCursor(), Point{30, 10}}));
         auto picture = stage.freePicture();
         ASSERT_TRUE(picture);
         const std::vector<Rect> hidden{{-5, -5, 25, 40}};  // reaches past the view's corner

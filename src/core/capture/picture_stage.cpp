@@ -1,6 +1,7 @@
 #include "capture/picture_stage.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "capture/picture_scaling.h"
 
@@ -15,9 +16,9 @@ PictureStage::PictureStage(const StageSettings& settings) : settings_(settings) 
 }
 
 // A pointer this close to the view can still draw part of the cursor into it.
-bool PictureStage::near(const std::optional<PointerAt>& p) const {
+bool PictureStage::near(const std::optional<Point>& p) const {
     if (!p) return false;
-    const int reach = std::max(cursor_.width, cursor_.height);
+    const double reach = std::max(cursor_.width, cursor_.height);
     return p->x >= -reach && p->x < settings_.viewWidth + reach && p->y >= -reach && p->y < settings_.viewHeight + reach;
 }
 
@@ -42,7 +43,8 @@ std::shared_ptr<Picture> PictureStage::freePicture() {
 
 bool PictureStage::compose(BgraView view, std::span<const Rect> hidden, Picture& out) {
     for (const Rect& area : hidden) blackOut(view, area);
-    if (settings_.cursor && pointer_) drawCursor(view, cursor_, pointer_->x, pointer_->y);
+    if (settings_.cursor && pointer_)
+        drawCursor(view, cursor_, static_cast<int>(std::floor(pointer_->x)), static_cast<int>(std::floor(pointer_->y)));
     if (!scaleInto(view, out, scratch_)) return false;
     first_ = false;
     pending_ = false;

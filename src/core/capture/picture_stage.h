@@ -27,19 +27,12 @@ struct StageSettings {
     int queueDepth = 3;  // pictures in the pool, at least 2
 };
 
-// A pointer position in view pixels (the cursor's hot spot); none when the pointer is on
-// another screen.
-struct PointerAt {
-    int x = 0;
-    int y = 0;
-    bool operator==(const PointerAt&) const = default;
-};
-
 // What the backend saw since its previous turn.
 struct SourceChanges {
     bool damaged = false;  // pixels of the view changed; always true for a backend that cannot tell
     std::optional<CursorImage> cursor;  // the cursor's new shape, when it changed
-    std::optional<PointerAt> pointer;
+    // The cursor's hot spot in view pixels; none when the pointer is on another screen.
+    std::optional<Point> pointer;
 };
 
 class PictureStage {
@@ -58,13 +51,13 @@ public:
     bool compose(BgraView view, std::span<const Rect> hidden, Picture& out);
 
 private:
-    bool near(const std::optional<PointerAt>& p) const;
+    bool near(const std::optional<Point>& p) const;
 
     StageSettings settings_;
     std::vector<std::shared_ptr<Picture>> pool_;
     std::vector<std::uint8_t> scratch_;
     CursorImage cursor_;
-    std::optional<PointerAt> pointer_;
+    std::optional<Point> pointer_;
     bool first_ = true;
     bool pending_ = false;
 };

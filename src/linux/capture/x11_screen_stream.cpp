@@ -197,7 +197,7 @@ void X11ScreenStream::tick() {
     Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, pointerCookie, nullptr));
     if (!pointer || x_.broken()) return lose();
     if (pointer->same_screen)
-        changes.pointer = PointerAt{pointer->root_x - static_cast<int>(source_.x), pointer->root_y - static_cast<int>(source_.y)};
+        changes.pointer = Point{static_cast<double>(pointer->root_x - source_.x), static_cast<double>(pointer->root_y - source_.y)};
 
     const Loop::Seconds now = steadySeconds();
     if (!stage_.note(std::move(changes))) {
