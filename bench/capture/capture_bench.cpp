@@ -29,6 +29,7 @@
 #include "allocation_count.h"
 #include "capture/capture_settings.h"
 #include "capture/worker_queue.h"
+#include "capture/x11_displays.h"
 #include "capture/x11_screen_source.h"
 #include "decoding/decoding.h"
 #include "private_display.h"
@@ -191,10 +192,9 @@ void FramePath(benchmark::State& state) {
             encoding.push_back(steadySeconds() - t0);
         }
     };
-    handlers.audio = [](std::span<const std::uint8_t>) {};
     handlers.stopped = [](const std::string&) {};
     StreamSettings settings;
-    settings.source = {0, 0, 1920, 1080};
+    settings.display = X11Displays(display.name()).mainDisplay();  // the whole 1920x1080 screen
     settings.width = 1600;
     settings.height = 900;
     WorkerQueue queue("tidewell.capture");

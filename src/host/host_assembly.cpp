@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "audio/pulse_system_audio.h"
 #include "audio/unavailable_audio.h"
 #include "auth/linux_owner_authentication.h"
 #include "capture/capture.h"
@@ -130,6 +131,8 @@ CaptureRunFactory HostAssembly::captureRuns() {
     services.loop = &loop_;
     services.displays = backend_->displays();
     services.screens = backend_->screens();
+    // This computer's sound, for every desktop alike: the default output's monitor on PulseAudio.
+    services.systemAudio = std::make_shared<linux_audio::PulseSystemAudioSource>();
     services.compressors = x264Compressors();
     services.jpegWriters = turboJpegWriters();
     if (backend_->hidesOwnWindows()) services.ownWindows = ownWindows_;

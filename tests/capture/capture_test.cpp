@@ -16,6 +16,7 @@
 #include "fakes/fake_jpeg_writer.h"
 #include "fakes/fake_loop.h"
 #include "fakes/fake_screen_stream.h"
+#include "fakes/fake_system_audio.h"
 #include "fakes/fake_task_queue.h"
 
 namespace tidewell {
@@ -37,6 +38,7 @@ public:
         services.loop = &loop;
         services.displays = displays;
         services.screens = screens;
+        services.systemAudio = sounds;
         services.compressors = testing::fakeCompressors(h264);
         services.jpegWriters = testing::fakeJpegWriters(jpegs);
         services.makeEncodeWorker = [this](EncodeWorker::Job job) { return makeWorker(std::move(job)); };
@@ -99,6 +101,7 @@ public:
     std::function<std::unique_ptr<EncodeWorker>(EncodeWorker::Job)> makeWorker = testing::inlineEncodeWorker;
     std::shared_ptr<FakeDisplays> displays = std::make_shared<FakeDisplays>();
     std::shared_ptr<FakeScreenSource> screens = std::make_shared<FakeScreenSource>();
+    std::shared_ptr<testing::FakeSystemAudioSource> sounds = std::make_shared<testing::FakeSystemAudioSource>();
     std::shared_ptr<FakeH264Log> h264 = std::make_shared<FakeH264Log>();
     std::shared_ptr<FakeJpegLog> jpegs = std::make_shared<FakeJpegLog>();
     std::vector<Bytes> frames;
@@ -123,14 +126,15 @@ TEST_F(CaptureTest, StreamIsConfiguredFromTheQualityAndTheDisplay) {
                           Case{Quality::economy, true, true, 960, 540, 1.0 / 15, PixelLayout::i420},
                           Case{Quality::sharp, false, false, 1920, 1080, 1.0 / 60, PixelLayout::bgra}}) {
         SCOPED_TRACE(static_cast<int>(c.quality));
+        const int soundsBefore = sounds->opened;
         auto capture = running(c.quality, c.useVideo, c.sound);
         const StreamSettings& s = screens->last().settings;
-        EXPECT_EQ(s.source, (Rect{1280, 0, 1920, 1080}));
+        EXPECT_EQ(s.display, 1u);
         EXPECT_EQ(s.width, c.width);
         EXPECT_EQ(s.height, c.height);
         EXPECT_DOUBLE_EQ(s.frameInterval, c.interval);
         EXPECT_EQ(s.layout, c.layout);
-        EXPECT_EQ(s.audio, c.sound);
+        EXPECT_EQ(sounds->opened - soundsBefore, c.sound ? 1 : 0);  // system audio beside the screen
         EXPECT_TRUE(s.cursor);
         EXPECT_EQ(capture->usingVideo(), c.useVideo);
     }
@@ -355,7 +359,7 @@ TEST_F(CaptureTest, AudioChunksPassUnconvertedWithinTheSizeLimit) {
         std::vector<std::uint8_t> bytes(c.size);
         for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
         chunks.clear();
-        screens->last().deliverAudio(bytes);
+        sounds->last().deliver(bytes);
         settle();
         ASSERT_EQ(chunks.size(), c.passes ? 1u : 0u) << c.size;
         if (c.passes) {
@@ -365,27 +369,66 @@ TEST_F(CaptureTest, AudioChunksPassUnconvertedWithinTheSizeLimit) {
 }
 
 TEST_F(CaptureTest, PlatformFailuresReachFailedUnlessStopped) {
-    struct Case { const char* what; std::function<void(CaptureTest&)> arrange; bool stopFirst; bool reported; };
+    struct Case {
+        const char* what;
+        std::function<void(CaptureTest&)> arrange;
+        bool stopFirst;
+        bool reported;
+        bool sound = false;
+    };
     const std::string text = "The X display connection was lost.";
     const std::vector<Case> cases = {
         {"displays unreadable", [&](CaptureTest& t) { t.displays->failure = text; }, false, true},
         {"stream cannot open", [&](CaptureTest& t) { t.screens->failure = text; }, false, true},
         {"stream cannot open, stopped", [&](CaptureTest& t) { t.screens->failure = text; }, true, false},
+        {"system audio cannot open", [&](CaptureTest& t) { t.sounds->failure = text; }, false, true, true},
+        {"system audio cannot open, stopped", [&](CaptureTest& t) { t.sounds->failure = text; }, true, false, true},
+        {"system audio broken, run without sound", [&](CaptureTest& t) { t.sounds->failure = text; }, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         displays = std::make_shared<FakeDisplays>();
         screens = std::make_shared<FakeScreenSource>();
+        sounds = std::make_shared<testing::FakeSystemAudioSource>();
         failures.clear();
         c.arrange(*this);
         auto capture = make();
-        capture->start(1, Quality::balanced, false, true);
+        capture->start(1, Quality::balanced, c.sound, true);
         while (queue->runPending() > 0) {}
         if (c.stopFirst) capture->stop();
         loop.drain();
         EXPECT_EQ(failures, c.reported ? std::vector<std::string>{text} : std::vector<std::string>{});
+        // A run that could not start its sound does not keep its screen stream running.
+        if (c.sound && !screens->streams.empty()) {
+            EXPECT_EQ(screens->last().stops, 1);
+        }
     }
 }
+
+TEST_F(CaptureTest, SystemAudioRunsBesideTheScreenAndEndsWithIt) {
+    auto capture = running(Quality::balanced, true, true);
+    ASSERT_EQ(sounds->opened, 1);
+    ASSERT_EQ(screens->opened, 1);
+    sounds->last().deliver({1, 2, 3, 4});
+    settle();
+    EXPECT_EQ(chunks, (std::vector<Bytes>{{1, 2, 3, 4}}));
+
+    capture->stop();
+    EXPECT_EQ(sounds->last().stops, 1);
+    EXPECT_EQ(screens->last().stops, 1);
+    sounds->last().deliver({5, 6, 7, 8});
+    settle();
+    EXPECT_EQ(chunks.size(), 1u);  // nothing after stop
+}
+
+TEST_F(CaptureTest, SystemAudioThatStopsByItselfIsReported) {
+    auto capture = running(Quality::balanced, true, true);
+    sounds->last().end("This computer’s sound capture stopped.");
+    settle();
+    EXPECT_EQ(failures, std::vector<std::string>{"This computer’s sound capture stopped."});
+}
+
+
 
 TEST_F(CaptureTest, StreamEndedByThePlatformIsReported) {
     auto capture = running();

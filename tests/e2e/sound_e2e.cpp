@@ -1,17 +1,22 @@
 // Sound through the terminal host on the private PulseAudio: the device's microphone chunks
-// played into the loopback chosen with --mic-device, and an intercom request approved in the
-// terminal that sends this computer's microphone to the device.
+// played into the loopback chosen with --mic-device, an intercom request approved in the
+// terminal that sends this computer's microphone to the device, and this computer's sound sent
+// to a device that asked for it.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "e2e/session.h"
 #include "files/temp_folder.h"
 #include "intercom/intercom.h"
 #include "linux_audio/pulse_fixture.h"
+#include "linux_audio/tone_file.h"
 #include "protocol/message.h"
 #include "sound/signal.h"
 #include "sound/tone_check.h"
@@ -34,9 +39,9 @@ protected:
         ASSERT_FALSE(x->display().empty()) << "the private X server did not start";
     }
 
-    // A host in loopback test mode with these options, and a session of a paired device.
+    // A host in `mode` with these options, and a session of a paired device.
     void startSession(const std::vector<std::string>& options, std::map<std::string, std::string> environment = {}) {
-        std::vector<std::string> arguments{"--local-test"};
+        std::vector<std::string> arguments = mode;
         arguments.insert(arguments.end(), options.begin(), options.end());
         environment["DISPLAY"] = x->display();
         host = std::make_unique<Host>(arguments, home.path(), std::move(environment));
@@ -56,6 +61,8 @@ protected:
         PulseTest::TearDown();
     }
 
+    // Loopback test mode unless a test wants the host as people run it (with its one-second poll).
+    std::vector<std::string> mode{"--local-test"};
     testing::TempFolder home;
     std::unique_ptr<PrivateX> x;
     std::unique_ptr<Host> host;
@@ -81,6 +88,35 @@ TEST_F(SoundEndToEnd, TheDevicesMicrophoneSoundsOnTheChosenLoopback) {
     ASSERT_TRUE(testing::eventually([&] { return testing::toneSection(monitor.samples()).size() > 30'000; }))
         << "recorded " << monitor.size() << " samples\n" << host->process().transcript();
     testing::expectTone(monitor.samples(), 1.2, amplitude);
+}
+
+// What plays on the default output reaches the device beside the picture, as float32 chunks.
+TEST_F(SoundEndToEnd, ThisComputersSoundReachesADeviceThatAskedForIt) {
+    mode = {"--route", "127.0.0.1", "--secrets", (home.path() / "secrets").string()};
+    startSession({"--allow-audio"});
+    if (HasFatalFailure()) return;
+    testing::ToneFile tone(8);
+    ASSERT_TRUE(session->write(encode(msg::paused{false}) + "\n" + encode(msg::sound{true}) + "\n"));
+    ASSERT_TRUE(tone.play());
+    float peak = 0;
+    std::size_t chunks = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (peak < 0.4f && std::chrono::steady_clock::now() < deadline) {
+        const auto line = session->waitFor(startsWith(R"({"audio":)"), std::chrono::seconds(10));
+        if (!line) break;
+        const Bytes samples = std::get<msg::audio>(decode(*line)).samples;
+        ASSERT_EQ(samples.size() % 4, 0u);
+        ++chunks;
+        for (std::size_t i = 0; i + 4 <= samples.size(); i += 4) {
+            float sample;
+            std::memcpy(&sample, samples.data() + i, 4);
+            peak = std::max(peak, std::fabs(sample));
+        }
+    }
+    EXPECT_GT(chunks, 0u) << host->process().transcript();
+    // The sink may resample; the tone's level survives that within a few per cent.
+    EXPECT_GT(peak, 0.4f) << "the tone on the default output was not heard";
+    EXPECT_LT(peak, 0.6f);
 }
 
 // The owner check goes through a private pam.d that permits; what is tested is the way from the

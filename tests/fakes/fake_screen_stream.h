@@ -1,14 +1,12 @@
 #pragma once
-// A screen source that records each stream it opened and lets the test deliver samples, audio
-// and an end on the stream's queue. `failure` non-empty makes open() throw ScreenError.
-#include <atomic>
+// A screen source that records each stream it opened and lets the test deliver samples and an
+// end on the stream's queue. `failure` non-empty makes open() throw ScreenError.
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <span>
 #include <string>
 #include <vector>
 
+#include "fakes/recorded_stream.h"
 #include "platform/picture.h"
 #include "platform/screen_stream.h"
 
@@ -28,9 +26,6 @@ public:
     void deliver(ScreenSample sample) {
         queue_.post([live = live_, h = &handlers_, sample] { live->run([&] { h->screen(sample); }); });
     }
-    void deliverAudio(std::vector<std::uint8_t> bytes) {
-        queue_.post([live = live_, h = &handlers_, bytes] { live->run([&] { h->audio(bytes); }); });
-    }
     void end(std::string text) {
         queue_.post([live = live_, h = &handlers_, text] { live->run([&] { h->stopped(text); }); });
     }
@@ -42,50 +37,15 @@ public:
 private:
     TaskQueue& queue_;
     StreamHandlers handlers_;
-    // Like a real stream: once stop() has returned, no handler runs, on whatever thread.
-    struct Live {
-        std::mutex mutex;
-        bool live = true;
-        void end() {
-            std::lock_guard lock(mutex);
-            live = false;
-        }
-        template <typename F>
-        void run(F&& f) {
-            std::lock_guard lock(mutex);
-            if (live) f();
-        }
-    };
-    std::shared_ptr<Live> live_ = std::make_shared<Live>();
+    std::shared_ptr<LiveHandlers> live_ = std::make_shared<LiveHandlers>();
 };
 
-class FakeScreenSource : public ScreenSource {
+class FakeScreenSource : public ScreenSource, public Recorded<FakeScreenStream> {
 public:
-    std::string failure;
-    std::vector<std::shared_ptr<FakeScreenStream>> streams;  // every stream opened
-    std::atomic<int> opened{0};  // for tests on real threads: read this before `streams`
-
     std::unique_ptr<ScreenStream> open(const StreamSettings& settings, TaskQueue& queue,
                                        StreamHandlers handlers) override {
-        if (!failure.empty()) throw ScreenError(failure);
-        auto stream = std::make_shared<FakeScreenStream>(settings, queue, std::move(handlers));
-        streams.push_back(stream);
-        ++opened;
-        return std::make_unique<Handle>(stream);
+        return record<ScreenStream>(settings, queue, std::move(handlers));
     }
-
-    FakeScreenStream& last() { return *streams.back(); }
-
-private:
-    class Handle : public ScreenStream {
-    public:
-        explicit Handle(std::shared_ptr<FakeScreenStream> stream) : stream_(std::move(stream)) {}
-        ~Handle() override { stream_->release(); }
-        void stop() override { stream_->stop(); }
-
-    private:
-        std::shared_ptr<FakeScreenStream> stream_;
-    };
 };
 
 // A complete sample whose picture is filled with `shade`, to tell samples apart downstream.

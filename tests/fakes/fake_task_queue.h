@@ -49,6 +49,11 @@ public:
         }
     }
 
+    // Posted work not run yet; any thread.
+    std::size_t pending() const {
+        std::lock_guard lock(mutex_);
+        return posted_.size();
+    }
     std::size_t repeatingJobs() const { return jobs_.size(); }
     const std::vector<Loop::Seconds>& intervals() const { return intervals_; }
 
@@ -68,7 +73,7 @@ private:
         std::size_t id_;
     };
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::vector<std::function<void()>> posted_;
     std::map<std::size_t, std::function<void()>> jobs_;
     std::vector<Loop::Seconds> intervals_;

@@ -8,7 +8,9 @@
 #include <libyuv/scale_argb.h>
 
 #include <cstdlib>
+#include <functional>
 
+#include "capture/x11_displays.h"
 #include "decoding/decoding.h"
 #include "fakes/fake_task_queue.h"
 #include "x11capture/test_desktop.h"
@@ -55,9 +57,18 @@ protected:
         desktop->movePointer(desktop->width() - 1, desktop->height() - 1);
     }
 
+    // The display that is the whole screen (this server's one monitor).
+    std::uint32_t wholeScreenDisplay() {
+        for (const DisplayInfo& d : X11Displays(display).list()) {
+            if (d.bounds == Rect{0, 0, desktop->width(), desktop->height()}) return d.id;
+        }
+        ADD_FAILURE() << "no display covers the whole screen";
+        return 0;
+    }
+
     StreamSettings wholeScreen(PixelLayout layout = PixelLayout::bgra) {
         StreamSettings s;
-        s.source = {0, 0, desktop->width(), desktop->height()};
+        s.display = wholeScreenDisplay();
         s.width = desktop->width();
         s.height = desktop->height();
         s.layout = layout;
@@ -70,7 +81,6 @@ protected:
             statuses.push_back(sample.status);
             if (sample.picture) last = imageOf(*sample.picture);
         };
-        handlers.audio = [](std::span<const std::uint8_t>) {};
         handlers.stopped = [this](const std::string& text) { stops.push_back(text); };
         stream = source.open(settings, queue, std::move(handlers));
     }
@@ -145,7 +155,6 @@ TEST_F(X11Stream, ChangeWhileEveryPictureIsHeldComesOnceOneIsFree) {
             last = imageOf(*sample.picture);
         }
     };
-    handlers.audio = [](std::span<const std::uint8_t>) {};
     handlers.stopped = [this](const std::string& text) { stops.push_back(text); };
     stream = source.open(settings, queue, std::move(handlers));
     queue.tick();
@@ -196,10 +205,18 @@ TEST_F(X11Stream, ScaledI420PictureMatchesTheScreenScaledDown) {
     EXPECT_GT(testing::psnr(crop(last, {0, 0, 1500, 850}), crop(expected, {0, 0, 1500, 850})), 30.0);
 }
 
-TEST_F(X11Stream, RectangleOutsideTheScreenIsRefused) {
-    StreamSettings settings = wholeScreen();
-    settings.source.x = 100;  // now reaches past the right edge
-    EXPECT_THROW(open(settings), ScreenError);
+TEST_F(X11Stream, DisplaysItCannotShowAreRefused) {
+    struct Case { const char* what; std::function<void(StreamSettings&)> change; };
+    const std::vector<Case> cases = {
+        {"a display that is not connected", [](StreamSettings& s) { s.display = 0x7FFF'FFF0; }},
+        {"an output larger than the display", [](StreamSettings& s) { s.width += 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StreamSettings settings = wholeScreen();
+        c.change(settings);
+        EXPECT_THROW(open(settings), ScreenError);
+    }
 }
 
 }  // namespace

@@ -45,11 +45,14 @@ void Capture::start(std::uint32_t display, Quality quality, bool sound, bool use
 void Capture::stop() {
     stopped_ = true;
     std::unique_ptr<ScreenStream> stream;
+    std::unique_ptr<SystemAudioStream> audio;
     {
         std::lock_guard lock(streamMutex_);
         stream.swap(stream_);
+        audio.swap(audioStream_);
     }
     if (stream) stream->stop();
+    if (audio) audio->stop();
 }
 
 void Capture::acknowledge() {
@@ -85,36 +88,45 @@ void Capture::begin(std::uint32_t display, Quality quality, bool sound, bool use
     if (services_.jpegWriters) jpegWriter_ = services_.jpegWriters();
 
     StreamSettings settings;
-    const auto pixels = [&](std::int64_t points) { return static_cast<std::int64_t>(static_cast<double>(points) * shown->scale); };
-    settings.source = {pixels(bounds.x), pixels(bounds.y), pixels(bounds.width), pixels(bounds.height)};
+    settings.display = display;
     settings.width = size.width;
     settings.height = size.height;
     settings.frameInterval = frameInterval(quality);
     settings.layout = encoder_ ? PixelLayout::i420 : PixelLayout::bgra;
     settings.cursor = true;
-    settings.audio = sound;
     settings.queueDepth = static_cast<int>(window);
     settings.ownWindows = services_.ownWindows;
 
     StreamHandlers handlers;
     handlers.screen = [this](const ScreenSample& sample) { screenSample(sample); };
-    handlers.audio = [this](std::span<const std::uint8_t> bytes) { audioChunk(bytes); };
     handlers.stopped = [this](const std::string& text) { fail(text); };
 
     std::unique_ptr<ScreenStream> stream;
+    std::unique_ptr<SystemAudioStream> audio;
     try {
         stream = services_.screens->open(settings, *queue_, std::move(handlers));
+        if (sound && services_.systemAudio) audio = openAudio();
     } catch (const ScreenError& error) {
+        if (stream) stream->stop();  // a run with sound runs with sound or not at all
         fail(error.what());
         return;
     }
     std::unique_lock lock(streamMutex_);
     if (stopped_) {
         lock.unlock();
-        stream->stop();  // stopped while the stream was starting
+        stream->stop();  // stopped while the streams were starting
+        if (audio) audio->stop();
         return;
     }
     stream_ = std::move(stream);
+    audioStream_ = std::move(audio);
+}
+
+std::unique_ptr<SystemAudioStream> Capture::openAudio() {
+    SystemAudioHandlers handlers;
+    handlers.chunk = [this](std::span<const std::uint8_t> bytes) { audioChunk(bytes); };
+    handlers.failed = [this](const std::string& text) { fail(text); };
+    return services_.systemAudio->open(*queue_, std::move(handlers));
 }
 
 // A sample waits as `latest` while three frames are unacknowledged, while one picture already

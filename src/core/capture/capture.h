@@ -18,6 +18,7 @@
 #include "platform/jpeg_writer.h"
 #include "platform/loop.h"
 #include "platform/screen_stream.h"
+#include "platform/system_audio.h"
 #include "platform/task_queue.h"
 #include "protocol/bytes.h"
 #include "protocol/records.h"
@@ -30,6 +31,8 @@ struct CaptureServices {
     Loop* loop = nullptr;  // the main thread; outlives every Capture
     std::shared_ptr<Displays> displays;
     std::shared_ptr<ScreenSource> screens;
+    // Started beside the screen stream for runs with sound; empty: runs have no sound.
+    std::shared_ptr<SystemAudioSource> systemAudio;
     H264CompressorFactory compressors;
     JpegWriterFactory jpegWriters;
     // The host's own top-level windows, masked out of the picture. Thread-safe; may be empty.
@@ -74,6 +77,7 @@ public:
 private:
     // Queue side.
     void begin(std::uint32_t display, Quality quality, bool sound, bool useVideo);
+    std::unique_ptr<SystemAudioStream> openAudio();  // throws ScreenError
     void screenSample(const ScreenSample& sample);
     void encode(std::shared_ptr<const Picture> picture, Loop::Seconds time);
     void encodeLatest();
@@ -116,6 +120,7 @@ private:
 
     std::mutex streamMutex_;
     std::unique_ptr<ScreenStream> stream_;
+    std::unique_ptr<SystemAudioStream> audioStream_;
 };
 
 }  // namespace tidewell

@@ -1,10 +1,9 @@
 #pragma once
-// A running screen (and optionally system-audio) stream of one display rectangle. Real: X11
-// MIT-SHM grabs scaled with libyuv, XFixes cursor, Damage status, PulseAudio monitor.
+// A running screen stream of one display. Real: X11 MIT-SHM grabs through the picture stage
+// (capture/picture_stage.h), XFixes cursor, Damage status.
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -35,27 +34,21 @@ struct ScreenSample {
 };
 
 struct StreamSettings {
-    Rect source;                 // the display's rectangle, root-window pixels
-    int width = 0;               // output size, even, at most the source size
+    std::uint32_t display = 0;   // the display's id (Displays); the backend maps it to what it reads
+    int width = 0;               // output size, even, at most the display's size in pixels
     int height = 0;
     Loop::Seconds frameInterval = 1.0 / 60;
     PixelLayout layout = PixelLayout::i420;
     bool cursor = true;          // draw the pointer into the picture
-    bool audio = false;          // also capture system audio
     int queueDepth = 3;          // pictures in the stream's pool
     // The host's own top-level windows (X window ids), never shown. Called on the queue; must
     // be thread-safe. May be empty.
     std::function<std::vector<std::uint32_t>()> ownWindows;
 };
 
-// Audio chunks: mono float32 little-endian PCM at this rate, at most maxAudioChunk bytes each.
-inline constexpr int audioSampleRate = 24'000;
-inline constexpr std::size_t maxAudioChunk = 65'536;
-
 // Every handler runs on the queue given to open().
 struct StreamHandlers {
     std::function<void(const ScreenSample&)> screen;
-    std::function<void(std::span<const std::uint8_t>)> audio;
     std::function<void(const std::string&)> stopped;  // the platform ended the stream; the text says why
 };
 

@@ -1,11 +1,11 @@
 #pragma once
-// Displays of an X server through RandR 1.5 monitors: id = the monitor's name atom, name = the
-// monitor's name, bounds in root-window pixels, main = the primary monitor, else the first.
-// A server without monitors shows its whole screen as one display named "Screen".
+// Displays of an X server: its RandR 1.5 monitors (x11_monitors.h), over one connection that is
+// opened again when it breaks.
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "capture/x11_monitors.h"
 #include "platform/displays.h"
 
 namespace tidewell {
@@ -22,11 +22,7 @@ public:
     bool screenAccess() override;
 
 private:
-    struct Listing {
-        std::vector<DisplayInfo> displays;
-        std::uint32_t main = 0;
-    };
-    Listing read();
+    MonitorListing read();
     XConnection& connection();  // under mutex_; reopened when broken
 
     std::string displayName_;

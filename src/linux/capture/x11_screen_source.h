@@ -1,7 +1,8 @@
 #pragma once
-// Screen streams of an X server: the display's rectangle of the root window read through
-// MIT-SHM at the frame interval, the host's windows blacked out, the XFixes cursor drawn in,
-// scaled and converted with libyuv; Damage and pointer motion decide complete or idle.
+// Screen streams of an X server: the display (a RandR monitor, by id) read as its rectangle of
+// the root window through MIT-SHM at the frame interval; the host's windows, the XFixes cursor,
+// Damage and pointer motion go to the picture stage, which composes, scales and decides
+// complete or idle.
 #include <string>
 
 #include "platform/screen_stream.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "capture/picture_scaling.h"
+#include "capture/x11_monitors.h"
 
 namespace tidewell {
 
@@ -23,33 +23,38 @@ bool intersects(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
+// The display's rectangle of the root window, checked against the screen and the output size.
+Rect sourceOf(XConnection& x, const StreamSettings& settings) {
+    const std::optional<Rect> bounds = monitorBounds(x, settings.display);
+    if (!bounds) throw ScreenError("The shared display is not part of the X screen any more.");
+    const Rect& s = *bounds;
+    if (s.width <= 0 || s.height <= 0 || s.x < 0 || s.y < 0 || s.x + s.width > x.width() ||
+        s.y + s.height > x.height() || settings.width <= 0 || settings.height <= 0 ||
+        settings.width > s.width || settings.height > s.height)
+        throw ScreenError("The shared display is not part of the X screen any more.");
+    if (x.depth() != 24 && x.depth() != 32) throw ScreenError("The screen can’t be read: the X screen is not true colour.");
+    return s;
+}
+
+StageSettings stageOf(const StreamSettings& settings, const Rect& source) {
+    // queueDepth pictures in all: while the consumer holds every one of them, screens are not
+    // read (they would only wait and grow old).
+    return StageSettings{static_cast<int>(source.width), static_cast<int>(source.height), settings.width,
+                         settings.height, settings.layout, settings.cursor, settings.queueDepth};
+}
+
 }  // namespace
 
 X11ScreenStream::X11ScreenStream(const std::string& displayName, const StreamSettings& settings, TaskQueue& queue,
                                  StreamHandlers handlers)
-    : x_(displayName), settings_(settings), handlers_(std::move(handlers)), queue_(queue) {
-    const Rect& s = settings_.source;
-    if (s.width <= 0 || s.height <= 0 || s.x < 0 || s.y < 0 || s.x + s.width > x_.width() ||
-        s.y + s.height > x_.height() || settings_.width <= 0 || settings_.height <= 0 ||
-        settings_.width > s.width || settings_.height > s.height)
-        throw ScreenError("The shared display is not part of the X screen any more.");
-    if (x_.depth() != 24 && x_.depth() != 32) throw ScreenError("The screen can’t be read: the X screen is not true colour.");
-
+    : x_(displayName),
+      settings_(settings),
+      source_(sourceOf(x_, settings_)),
+      handlers_(std::move(handlers)),
+      queue_(queue),
+      stage_(stageOf(settings_, source_)) {
     attachSharedMemory();
     watchChanges();
-    // queueDepth pictures in all: while the consumer holds every one of them, screens are not
-    // read (they would only wait and grow old).
-    for (int i = 0; i < std::max(2, settings_.queueDepth); ++i)
-        pool_.push_back(std::make_shared<Picture>(settings_.layout, settings_.width, settings_.height));
-    if (settings_.layout == PixelLayout::i420 && (settings_.width != s.width || settings_.height != s.height))
-        scratch_.resize(static_cast<std::size_t>(settings_.width) * 4 * static_cast<std::size_t>(settings_.height));
-    readCursor();
-
-    if (settings_.audio) {
-        audio_ = std::make_unique<SystemAudio>(
-            queue_, SystemAudio::Handlers{[this](std::span<const std::uint8_t> bytes) { handlers_.audio(bytes); },
-                                          [this](const std::string& text) { handlers_.stopped(text); }});
-    }
     timer_ = queue_.every(settings_.frameInterval, [this] { tick(); });
 }
 
@@ -68,14 +73,13 @@ X11ScreenStream::~X11ScreenStream() {
 
 void X11ScreenStream::stop() {
     if (timer_) timer_->cancel();
-    audio_.reset();
 }
 
 void X11ScreenStream::attachSharedMemory() {
     xcb_connection_t* c = x_.get();
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
     if (!shm || !shm->present) throw ScreenError(unreadableText);
-    const std::size_t bytes = static_cast<std::size_t>(settings_.source.width) * 4 * static_cast<std::size_t>(settings_.source.height);
+    const std::size_t bytes = static_cast<std::size_t>(source_.width) * 4 * static_cast<std::size_t>(source_.height);
     const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (id < 0) throw ScreenError(unreadableText);
     void* address = shmat(id, nullptr, 0);
@@ -120,45 +124,41 @@ void X11ScreenStream::watchChanges() {
     xcb_flush(c);
 }
 
-void X11ScreenStream::readCursor() {
-    if (!hasCursor_) return;
+std::optional<CursorImage> X11ScreenStream::readCursor() {
+    if (!hasCursor_) return std::nullopt;
     xcb_connection_t* c = x_.get();
     Reply<xcb_xfixes_get_cursor_image_reply_t> image(
         xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr));
-    if (!image) return;
-    cursor_.width = image->width;
-    cursor_.height = image->height;
-    cursor_.hotX = image->xhot;
-    cursor_.hotY = image->yhot;
+    if (!image) return std::nullopt;
     const std::uint32_t* pixels = xcb_xfixes_get_cursor_image_cursor_image(image.get());
-    cursor_.pixels.assign(pixels, pixels + static_cast<std::size_t>(image->width) * image->height);
+    return CursorImage{image->width, image->height, image->xhot, image->yhot,
+                       std::vector<std::uint32_t>(pixels, pixels + static_cast<std::size_t>(image->width) * image->height)};
 }
 
 // Asked for on every complete sample: a window that has just opened must not show in even one.
-void X11ScreenStream::refreshOwnWindows() {
-    if (settings_.ownWindows) ownWindows_ = settings_.ownWindows();
-}
-
-void X11ScreenStream::maskOwnWindows(BgraView grab) {
+// Their rectangles, borders included, in the grab's pixels.
+void X11ScreenStream::readOwnWindows() {
+    hidden_.clear();
+    if (!settings_.ownWindows) return;
+    ownWindows_ = settings_.ownWindows();
     if (ownWindows_.empty()) return;
     xcb_connection_t* c = x_.get();
     pendingWindows_.clear();
     for (const std::uint32_t window : ownWindows_)
         pendingWindows_.push_back({xcb_get_window_attributes(c, window), xcb_get_geometry(c, window),
-                           xcb_translate_coordinates(c, window, x_.root(), 0, 0)});
+                                   xcb_translate_coordinates(c, window, x_.root(), 0, 0)});
     for (const PendingWindow& p : pendingWindows_) {
         Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, p.attributes, nullptr));
         Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, p.geometry, nullptr));
         Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c, p.origin, nullptr));
         if (!attributes || !geometry || !origin || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
         const int border = geometry->border_width;
-        blackOut(grab, Rect{origin->dst_x - border - settings_.source.x, origin->dst_y - border - settings_.source.y,
-                            geometry->width + 2 * border, geometry->height + 2 * border});
+        hidden_.push_back(Rect{origin->dst_x - border - source_.x, origin->dst_y - border - source_.y,
+                               geometry->width + 2 * border, geometry->height + 2 * border});
     }
 }
 
-X11ScreenStream::Changes X11ScreenStream::readEvents() {
-    Changes changes;
+void X11ScreenStream::readEvents(bool& damaged, bool& cursorChanged) {
     bool anyDamage = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(x_.get())) {
         const std::uint8_t type = event->response_type & 0x7F;
@@ -166,28 +166,14 @@ X11ScreenStream::Changes X11ScreenStream::readEvents() {
             const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
             anyDamage = true;
             const Rect area{notify->area.x, notify->area.y, notify->area.width, notify->area.height};
-            if (intersects(area, settings_.source)) changes.damaged = true;
+            if (intersects(area, source_)) damaged = true;
         } else if (hasCursor_ && type == cursorEvent_) {
-            changes.cursorChanged = true;
+            cursorChanged = true;
         }
         std::free(event);
     }
     // Bounding-box reports start again only once the region is emptied.
     if (anyDamage) xcb_damage_subtract(x_.get(), damage_, XCB_NONE, XCB_NONE);
-    return changes;
-}
-
-bool X11ScreenStream::nearSource(int x, int y) const {
-    const Rect& s = settings_.source;
-    const int reach = std::max(cursor_.width, cursor_.height);
-    return x >= s.x - reach && x < s.x + s.width + reach && y >= s.y - reach && y < s.y + s.height + reach;
-}
-
-std::shared_ptr<Picture> X11ScreenStream::freePicture() {
-    for (auto& picture : pool_) {
-        if (picture.use_count() == 1) return picture;
-    }
-    return nullptr;
 }
 
 void X11ScreenStream::lose() {
@@ -199,27 +185,29 @@ void X11ScreenStream::tick() {
     if (dead_) return;
     xcb_connection_t* c = x_.get();
     const auto pointerCookie = xcb_query_pointer(c, x_.root());
-    const Changes changes = readEvents();
-    if (changes.cursorChanged) readCursor();
+    bool damaged = false, cursorChanged = false;
+    readEvents(damaged, cursorChanged);
+    SourceChanges changes;
+    // Without Damage every turn counts as changed.
+    changes.damaged = damaged || !hasDamage_;
+    if (cursorChanged || !cursorRead_) {
+        changes.cursor = readCursor();
+        cursorRead_ = true;
+    }
     Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, pointerCookie, nullptr));
     if (!pointer || x_.broken()) return lose();
+    if (pointer->same_screen)
+        changes.pointer = Point{static_cast<double>(pointer->root_x - source_.x), static_cast<double>(pointer->root_y - source_.y)};
 
-    const int px = pointer->same_screen ? pointer->root_x : -100000, py = pointer->same_screen ? pointer->root_y : -100000;
-    const bool moved = (px != pointerX_ || py != pointerY_) && (nearSource(px, py) || nearSource(pointerX_, pointerY_));
-    const bool cursorShown = changes.cursorChanged && nearSource(px, py);
-    // The notifications are gone once read: a change stays pending until a picture shows it.
-    changePending_ = changePending_ || first_ || !hasDamage_ || changes.damaged || moved || cursorShown;
-    pointerX_ = px;
-    pointerY_ = py;
     const Loop::Seconds now = steadySeconds();
-    if (!changePending_) {
+    if (!stage_.note(std::move(changes))) {
         handlers_.screen(ScreenSample{SampleStatus::idle, nullptr, now});
         return;
     }
-    std::shared_ptr<Picture> picture = freePicture();
+    std::shared_ptr<Picture> picture = stage_.freePicture();
     if (!picture) return;  // every picture is still held downstream; try again next turn
-    refreshOwnWindows();
-    const Rect& s = settings_.source;
+    readOwnWindows();
+    const Rect& s = source_;
     xcb_generic_error_t* error = nullptr;
     Reply<xcb_shm_get_image_reply_t> grabbed(xcb_shm_get_image_reply(
         c,
@@ -233,11 +221,7 @@ void X11ScreenStream::tick() {
         return;  // e.g. the screen shrank under us; the display list will tell the controller
     }
     const BgraView grab{shared_.pixels, static_cast<int>(s.width) * 4, static_cast<int>(s.width), static_cast<int>(s.height)};
-    maskOwnWindows(grab);
-    if (hasCursor_ && settings_.cursor) drawCursor(grab, cursor_, px - static_cast<int>(s.x), py - static_cast<int>(s.y));
-    if (!scaleInto(grab, *picture, scratch_)) return;
-    first_ = false;
-    changePending_ = false;
+    if (!stage_.compose(grab, hidden_, *picture)) return;
     handlers_.screen(ScreenSample{SampleStatus::complete, std::move(picture), now});
 }
 

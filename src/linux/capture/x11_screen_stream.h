@@ -1,15 +1,17 @@
 #pragma once
-// One running X11 screen stream (see x11_screen_source.h). Its tick runs on the capture queue.
+// One running X11 screen stream (see x11_screen_source.h). Its tick runs on the capture queue:
+// it reads what changed and, when the picture stage wants a picture, grabs the display's
+// rectangle of the root window and the host's windows on it for the stage to compose.
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <xcb/damage.h>
 #include <xcb/shm.h>
 
-#include "capture/picture_drawing.h"
-#include "capture/system_audio.h"
+#include "capture/picture_stage.h"
 #include "capture/x11_connection.h"
 #include "platform/screen_stream.h"
 
@@ -29,23 +31,18 @@ private:
         xcb_get_geometry_cookie_t geometry;
         xcb_translate_coordinates_cookie_t origin;
     };
-    struct Changes {
-        bool damaged = false;
-        bool cursorChanged = false;
-    };
     void attachSharedMemory();
     void watchChanges();
     void tick();
-    Changes readEvents();
-    void readCursor();
-    void refreshOwnWindows();
-    void maskOwnWindows(BgraView grab);
-    std::shared_ptr<Picture> freePicture();
-    bool nearSource(int x, int y) const;
+    // Damage inside the source since the last turn; whether the cursor's shape changed.
+    void readEvents(bool& damaged, bool& cursorChanged);
+    std::optional<CursorImage> readCursor();
+    void readOwnWindows();
     void lose();
 
     XConnection x_;
     StreamSettings settings_;
+    Rect source_;  // the display's rectangle, root-window pixels
     StreamHandlers handlers_;
     TaskQueue& queue_;
 
@@ -63,18 +60,14 @@ private:
     bool hasDamage_ = false;
     bool hasCursor_ = false;
 
-    std::vector<std::shared_ptr<Picture>> pool_;
-    std::vector<std::uint8_t> scratch_;
-    CursorImage cursor_;
+    PictureStage stage_;
+    bool cursorRead_ = false;
     std::vector<std::uint32_t> ownWindows_;
-    std::vector<PendingWindow> pendingWindows_;  // reused for every complete sample
-    bool first_ = true;
-    bool changePending_ = false;
+    // Reused for every complete sample.
+    std::vector<PendingWindow> pendingWindows_;
+    std::vector<Rect> hidden_;
     bool dead_ = false;
-    int pointerX_ = -1;
-    int pointerY_ = -1;
 
-    std::unique_ptr<SystemAudio> audio_;
     std::unique_ptr<Timer> timer_;  // last: stopped first
 };
 

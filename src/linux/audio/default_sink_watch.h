@@ -7,7 +7,7 @@
 
 #include "audio/pulse_connection.h"
 
-namespace tidewell {
+namespace tidewell::linux_audio {
 
 class DefaultSinkWatch {
 public:
@@ -18,19 +18,19 @@ public:
     DefaultSinkWatch(const DefaultSinkWatch&) = delete;
     DefaultSinkWatch& operator=(const DefaultSinkWatch&) = delete;
 
-    DefaultSinkWatch(std::shared_ptr<linux_audio::PulseConnection> connection,
+    DefaultSinkWatch(std::shared_ptr<PulseConnection> connection,
                      std::function<void(const std::string&)> changed);  // use open()
 
 private:
     pa_operation* ask();  // lock held
     void answered(const std::string& name);
 
-    std::shared_ptr<linux_audio::PulseConnection> connection_;
+    std::shared_ptr<PulseConnection> connection_;
     std::function<void(const std::string&)> changed_;
-    linux_audio::PendingOperations operations_;
+    PendingOperations operations_;
     std::string current_;
     bool known_ = false;
     int listener_ = 0;
 };
 
-}  // namespace tidewell
+}  // namespace tidewell::linux_audio

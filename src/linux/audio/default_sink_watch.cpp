@@ -1,8 +1,6 @@
-#include "capture/default_sink_watch.h"
+#include "audio/default_sink_watch.h"
 
-namespace tidewell {
-
-using linux_audio::PulseConnection;
+namespace tidewell::linux_audio {
 
 std::unique_ptr<DefaultSinkWatch> DefaultSinkWatch::open(std::function<void(const std::string&)> changed) {
     auto connection = PulseConnection::open("Tidewell Host");
@@ -47,4 +45,4 @@ void DefaultSinkWatch::answered(const std::string& name) {
     if (changed) changed_(name);
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::linux_audio

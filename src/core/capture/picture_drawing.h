@@ -16,7 +16,7 @@ struct BgraView {
     int height;
 };
 
-// The XFixes cursor: premultiplied ARGB words, hot spot inside it.
+// A cursor image: premultiplied ARGB words, row by row, hot spot inside it.
 struct CursorImage {
     int width = 0;
     int height = 0;

@@ -1,74 +1,21 @@
 // System audio from the default sink's monitor on the private PulseAudio: a tone played into
 // the default sink comes back as mono float32 chunks of at most 64 KiB.
-#include "capture/system_audio.h"
+#include "audio/pulse_system_audio.h"
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
-
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "fakes/fake_task_queue.h"
-#include "platform/screen_stream.h"
+#include "linux_audio/tone_file.h"
 
 namespace tidewell {
 namespace {
-
-// Seconds of a 440 Hz tone at amplitude 0.5, 24 kHz mono float32, in a file removed afterwards.
-class ToneFile {
-public:
-    explicit ToneFile(int seconds) {
-        const int fd = mkstemp(path_);
-        if (fd < 0) return;
-        close(fd);
-        std::ofstream out(path_, std::ios::binary);
-        for (int i = 0; i < 24'000 * seconds; ++i) {
-            const float sample = 0.5f * float(std::sin(2 * M_PI * 440 * i / 24'000.0));
-            out.write(reinterpret_cast<const char*>(&sample), sizeof sample);
-        }
-    }
-    // Stops the tone too: a player left running would sound into the next test's sink.
-    ~ToneFile() {
-        if (player_ > 0) {
-            kill(player_, SIGTERM);
-            waitpid(player_, nullptr, 0);
-        }
-        unlink(path_);
-    }
-    // Plays it in the background into `sink` (the default when empty).
-    bool play(const std::string& sink = {}) {
-        const std::string device = "--device=" + sink;
-        player_ = fork();
-        if (player_ == 0) {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, STDOUT_FILENO);
-            dup2(null, STDERR_FILENO);
-            std::vector<const char*> args{"pacat", "--playback", "--raw", "--format=float32le", "--rate=24000",
-                                          "--channels=1"};
-            if (!sink.empty()) args.push_back(device.c_str());
-            args.push_back(path_);
-            args.push_back(nullptr);
-            execvp("pacat", const_cast<char* const*>(args.data()));
-            _exit(127);
-        }
-        return player_ > 0;
-    }
-
-private:
-    char path_[32] = "/tmp/tidewell-tone-XXXXXX";
-    pid_t player_ = -1;
-};
 
 class SystemAudioCapture : public ::testing::Test {
 protected:
@@ -76,7 +23,7 @@ protected:
         if (!std::getenv("TIDEWELL_TEST_PULSE")) GTEST_SKIP() << "no test PulseAudio (TIDEWELL_TEST_PULSE unset)";
     }
 
-    SystemAudio::Handlers handlers() {
+    SystemAudioHandlers handlers() {
         return {[this](std::span<const std::uint8_t> bytes) {
                     sizes.push_back(bytes.size());
                     for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
@@ -97,6 +44,7 @@ protected:
         }
     }
 
+    linux_audio::PulseSystemAudioSource source;
     testing::FakeTaskQueue queue;
     std::vector<std::size_t> sizes;
     float peak = 0;
@@ -104,8 +52,8 @@ protected:
 };
 
 TEST_F(SystemAudioCapture, ToneOnTheDefaultSinkArrivesAsFloatChunks) {
-    ToneFile tone(3);
-    SystemAudio audio(queue, handlers());
+    testing::ToneFile tone(3);
+    auto audio = source.open(queue, handlers());
     ASSERT_TRUE(tone.play());
     listen();
     EXPECT_TRUE(failures.empty());
@@ -122,8 +70,8 @@ TEST_F(SystemAudioCapture, ToneOnTheDefaultSinkArrivesAsFloatChunks) {
 
 // The test server starts with A as the default output; B is the other null sink.
 TEST_F(SystemAudioCapture, FollowsTheDefaultOutputWhileItRuns) {
-    ToneFile tone(8);
-    SystemAudio audio(queue, handlers());
+    testing::ToneFile tone(8);
+    auto audio = source.open(queue, handlers());
     struct Restore {
         ~Restore() {
             const int ignored = std::system("pactl set-default-sink A");
@@ -135,6 +83,22 @@ TEST_F(SystemAudioCapture, FollowsTheDefaultOutputWhileItRuns) {
     listen();
     EXPECT_TRUE(failures.empty());
     EXPECT_GT(peak, 0.4f) << "the tone on the new default output was not heard";
+}
+
+// Chunks read before stop() may still wait on the queue: none of them reaches the handler.
+TEST_F(SystemAudioCapture, NothingArrivesOnceStopped) {
+    testing::ToneFile tone(3);
+    auto audio = source.open(queue, handlers());
+    ASSERT_TRUE(tone.play());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (queue.pending() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GT(queue.pending(), 0u) << "no chunk was read";
+    audio->stop();
+    audio->stop();  // idempotent
+    queue.runPending();
+    EXPECT_TRUE(sizes.empty());
+    EXPECT_TRUE(failures.empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "capture/system_audio.h"
+#include "audio/pulse_system_audio.h"
 
 #include <pulse/error.h>
 #include <pulse/simple.h>
@@ -6,18 +6,18 @@
 #include <mutex>
 #include <vector>
 
-#include "capture/default_sink_watch.h"
+#include "audio/default_sink_watch.h"
 #include "platform/screen_stream.h"
 #include "protocol/bytes.h"
 
-namespace tidewell {
+namespace tidewell::linux_audio {
 
-// Handlers run on the queue under `mutex`, and only while `live`: the destructor clears it, so
+// Handlers run on the queue under `mutex`, and only while `live`: stop() clears it, so
 // chunks still waiting on the queue are dropped.
-struct SystemAudio::Shared {
+struct PulseSystemAudio::Shared {
     std::mutex mutex;
     bool live = true;
-    Handlers handlers;
+    SystemAudioHandlers handlers;
 };
 
 namespace {
@@ -26,11 +26,11 @@ namespace {
 pa_simple* openMonitor() {
     pa_sample_spec spec{};
     spec.format = PA_SAMPLE_FLOAT32LE;
-    spec.rate = 24'000;
+    spec.rate = audioSampleRate;
     spec.channels = 1;
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.fragsize = static_cast<std::uint32_t>(SystemAudio::chunkBytes);
+    attr.fragsize = static_cast<std::uint32_t>(PulseSystemAudio::chunkBytes);
     int error = 0;
     return pa_simple_new(nullptr, "Tidewell Host", PA_STREAM_RECORD, "@DEFAULT_MONITOR@", "System audio for the device",
                          &spec, nullptr, &attr, &error);
@@ -40,7 +40,8 @@ constexpr const char* stoppedText = "This computer’s sound capture stopped.";
 
 }  // namespace
 
-SystemAudio::SystemAudio(TaskQueue& queue, Handlers handlers) : queue_(queue), shared_(std::make_shared<Shared>()) {
+PulseSystemAudio::PulseSystemAudio(TaskQueue& queue, SystemAudioHandlers handlers)
+    : queue_(queue), shared_(std::make_shared<Shared>()) {
     shared_->handlers = std::move(handlers);
     // Watched before the monitor is opened, so that no change falls between the two.
     watch_ = DefaultSinkWatch::open([this](const std::string&) { sinkChanged_ = true; });
@@ -53,18 +54,23 @@ SystemAudio::SystemAudio(TaskQueue& queue, Handlers handlers) : queue_(queue), s
     thread_ = std::thread([this] { read(); });
 }
 
-SystemAudio::~SystemAudio() {
+PulseSystemAudio::~PulseSystemAudio() { stop(); }
+
+// A read ends within one chunk, so this returns within one.
+void PulseSystemAudio::stop() {
+    if (!thread_.joinable()) return;
     watch_.reset();
     {
         std::lock_guard lock(shared_->mutex);
         shared_->live = false;
     }
     quit_ = true;
-    thread_.join();  // a read ends within one chunk
+    thread_.join();
     if (stream_) pa_simple_free(stream_);
+    stream_ = nullptr;
 }
 
-void SystemAudio::read() {
+void PulseSystemAudio::read() {
     std::vector<std::uint8_t> buffer(chunkBytes);
     const auto fail = [this] {
         queue_.post([shared = shared_] {
@@ -88,4 +94,4 @@ void SystemAudio::read() {
     }
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::linux_audio
