@@ -17,6 +17,7 @@ TEST(ParseCommand, ReadsEveryCommandOfTheTerminalHost) {
         {"yes", {Kind::approve, ""}},
         {"n", {Kind::decline, ""}},
         {"  no  ", {Kind::decline, ""}},
+        {"status", {Kind::status, ""}},
         {"invite", {Kind::invite, ""}},
         {"disconnect\r\n", {Kind::disconnect, ""}},
         {"devices", {Kind::devices, ""}},

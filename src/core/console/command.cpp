@@ -37,6 +37,7 @@ Command parseCommand(std::string_view line) {
     if (!rest.empty()) return {Kind::unknown, std::string(text)};
     if (word == "y" || word == "yes") return {Kind::approve, {}};
     if (word == "n" || word == "no") return {Kind::decline, {}};
+    if (word == "status") return {Kind::status, {}};
     if (word == "invite") return {Kind::invite, {}};
     if (word == "disconnect") return {Kind::disconnect, {}};
     if (word == "devices") return {Kind::devices, {}};

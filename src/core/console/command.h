@@ -7,15 +7,15 @@ namespace tidewell {
 
 struct Command {
     enum class Kind {
-        none, approve, decline, invite, disconnect, revoke, devices, speakers, microphone, stopIntercom, quit, help,
+        none, approve, decline, status, invite, disconnect, revoke, devices, speakers, microphone, stopIntercom, quit, help,
         unknown
     };
     Kind kind = Kind::none;
-    std::string argument;  // the device name of `revoke`, the line of `unknown`
+    std::string argument;  // the device name of `revoke`, the line of `unknown`, the digits an answer is for
     bool operator==(const Command&) const = default;
 };
 
-// "y", "n", "invite", "disconnect", "revoke NAME", "devices", "speakers", "microphone", "stop",
+// "y", "n", "status", "invite", "disconnect", "revoke NAME", "devices", "speakers", "microphone", "stop",
 // "quit", "help"; words in any case,
 // surrounding white space ignored; an empty line is `none`.
 Command parseCommand(std::string_view line);
