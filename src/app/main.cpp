@@ -53,6 +53,10 @@ int main(int argc, char** argv) {
     tidewell::app::HostApplication host(&app, localTest, settings, tidewell::app::reduceMotion(),
                                         QCoreApplication::applicationFilePath());
     if (!host.shell().show()) return 1;
-    instance.setRaise([&host] { host.shell().openWindow(); });
+    instance.setRaise([&host] {
+        host.shell().openWindow();
+        std::printf("Brought the window forward for a second start.\n");
+        std::fflush(stdout);
+    });
     return app.exec();
 }

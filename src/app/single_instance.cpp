@@ -2,6 +2,8 @@
 
 #include <QDBusMessage>
 
+#include <utility>
+
 #include "console/control.h"
 #include "headless/bus_caller.h"
 
@@ -36,7 +38,13 @@ void SingleInstance::Raise() {
         sendErrorReply(QDBusError::AccessDenied, "Only the user running this application can raise it.");
         return;
     }
-    if (raise_) raise_();
+    if (raise_) return raise_();
+    raiseWanted_ = true;
+}
+
+void SingleInstance::setRaise(std::function<void()> raise) {
+    raise_ = std::move(raise);
+    if (std::exchange(raiseWanted_, false) && raise_) raise_();
 }
 
 }  // namespace tidewell::app

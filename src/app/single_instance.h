@@ -25,8 +25,9 @@ public:
 
     // Takes the name, or asks its holder to raise its window.
     Claim claim();
-    // What raises this process's window, once it exists.
-    void setRaise(std::function<void()> raise) { raise_ = std::move(raise); }
+    // What raises this process's window, once it exists; run at once when a second start asked
+    // before that.
+    void setRaise(std::function<void()> raise);
 
 public slots:
     void Raise();
@@ -35,6 +36,7 @@ private:
     QDBusConnection bus_;
     bool holding_ = false;
     std::function<void()> raise_;
+    bool raiseWanted_ = false;
 };
 
 }  // namespace tidewell::app
