@@ -64,6 +64,18 @@ case $kind in
       grep -qE -- "(^|[^a-z-])$option([^a-z-]|$)" "$completion" || problem "$option is not completed by $completion"
     done
     ;;
+  commands)  # MAN_PAGE COMPLETION PROGRAM ARGS...: every command word the program's help lists
+    page=$1 completion=$2
+    shift 2
+    help=$("$@" 2>&1)
+    words=$(grep -oE '^  [a-z]+' <<<"$help" | tr -d ' ' | sort -u)
+    [ -n "$words" ] || problem "no commands in the help of $*"
+    text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null)
+    for word in $words; do
+      grep -qE -- "^ +$word( |$)" <<<"$text" || problem "command $word is not described in $(basename "$page")"
+      grep -qE -- "(^|[' ])$word([' ]|$)" "$completion" || problem "command $word is not completed by $completion"
+    done
+    ;;
   *)
     problem "unknown kind $kind"
     ;;
