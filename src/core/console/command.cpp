@@ -1,10 +1,8 @@
 #include "console/command.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace tidewell {
-namespace {
 
 std::string_view trimmedAscii(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
@@ -13,21 +11,19 @@ std::string_view trimmedAscii(std::string_view text) {
     return text;
 }
 
-std::string lower(std::string_view text) {
+std::string lowerAscii(std::string_view text) {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); });
     return out;
 }
-
-}  // namespace
 
 Command parseCommand(std::string_view line) {
     using Kind = Command::Kind;
     const std::string_view text = trimmedAscii(line);
     if (text.empty()) return {};
     const auto space = text.find_first_of(" \t");
-    const std::string word = lower(text.substr(0, space));
+    const std::string word = lowerAscii(text.substr(0, space));
     const std::string_view rest =
         space == std::string_view::npos ? std::string_view{} : trimmedAscii(text.substr(space));
     if (word == "revoke") {

@@ -20,4 +20,9 @@ struct Command {
 // surrounding white space ignored; an empty line is `none`.
 Command parseCommand(std::string_view line);
 
+// `text` without the spaces, tabs and line ends around it.
+std::string_view trimmedAscii(std::string_view text);
+// `text` with the ASCII letters in lower case.
+std::string lowerAscii(std::string_view text);
+
 }  // namespace tidewell

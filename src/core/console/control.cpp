@@ -2,19 +2,10 @@
 
 #include <algorithm>
 
+#include "console/command.h"
 #include "console/visible_text.h"
 
 namespace tidewell {
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-}  // namespace
 
 bool sixDigits(std::string_view text) {
     return text.size() == 6 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -43,7 +34,7 @@ ParsedControl parseControlArguments(const std::vector<std::string>& arguments) {
         return {{Kind::approve, {}}, "“approve” takes the six digits the device shows, or nothing."};
     }
     if (word == "revoke") {
-        if (extra == 1 && !trimmed(arguments[1]).empty()) return {{Kind::revoke, arguments[1]}, {}};
+        if (extra == 1 && !trimmedAscii(arguments[1]).empty()) return {{Kind::revoke, arguments[1]}, {}};
         return {{Kind::revoke, {}}, "“revoke” takes one device: its number from “devices”, its name, or “all”."};
     }
     return {{Kind::help, {}}, "Unknown command “" + visibleText(word) + "”."};
@@ -67,12 +58,10 @@ std::string controlUsage(const std::string& program) {
 
 WatchAnswer parseWatchAnswer(std::string_view line) {
     using Kind = WatchAnswer::Kind;
-    const std::string_view text = trimmed(line);
+    const std::string_view text = trimmedAscii(line);
     if (text.empty()) return {};
     if (sixDigits(text)) return {Kind::approve, std::string(text)};
-    std::string word(text);
-    std::transform(word.begin(), word.end(), word.begin(),
-                   [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+    const std::string word = lowerAscii(text);
     if (word == "n" || word == "no" || word == "decline") return {Kind::decline, {}};
     if (word == "q" || word == "quit" || word == "exit") return {Kind::quit, {}};
     return {Kind::unknown, {}};
