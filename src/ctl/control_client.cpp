@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "console/command.h"
 #include "console/control.h"
 #include "ctl/watch.h"
 
@@ -93,6 +94,11 @@ int runControl(const std::string& program, const std::vector<std::string>& argum
             return shown(callHost(bus, "Devices"));
         case Kind::revoke:
             return shown(callHost(bus, "Revoke", {argument}));
+        case Kind::allow: {
+            const auto choice = parseAllow(request.argument);
+            const QString what = argument.section(' ', 0, 0).toLower();
+            return shown(callHost(bus, "Allow", {what, choice && choice->on}));
+        }
         case Kind::watch:
             return watch(bus);
         case Kind::help:

@@ -85,6 +85,10 @@ QStringList ControlService::Revoke(const QString& device) {
     return performed({Command::Kind::revoke, device.toStdString()});
 }
 
+QStringList ControlService::Allow(const QString& what, bool on) {
+    return performed({Command::Kind::allow, what.toStdString() + (on ? " on" : " off")});
+}
+
 QStringList ControlService::Invite(bool colours) {
     if (!callerIsOwner()) return {};
     // Answered once the invitation is open, which may already be while the command runs.

@@ -37,6 +37,8 @@ public slots:
     QStringList Disconnect();
     QStringList Devices();
     QStringList Revoke(const QString& device);
+    // `what` is input, clipboard, files or audio.
+    QStringList Allow(const QString& what, bool on);
     // The pairing request waiting for an answer: false without one.
     bool WaitingRequest(qulonglong& number, QString& digits, QString& name);
     // The desktop application raises its window; a terminal host has none.

@@ -282,10 +282,44 @@ void TerminalHost::showStatus() {
     } else if (sharing_->invite()) {
         say("An invitation is open for " + std::to_string(sharing_->seconds()) + " seconds.");
     }
+    say(allowances());
     const std::size_t count = sharing_->peers().size();
     say(count == 0 ? std::string("No paired devices.")
                    : std::to_string(count) + " paired device" + (count == 1 ? "." : "s."));
     if (!shownMessage_.empty()) say("! " + visibleText(shownMessage_));
+}
+
+std::string TerminalHost::allowances() const {
+    std::string list;
+    const auto add = [&](bool on, const char* name) {
+        if (on) list += (list.empty() ? "" : ", ") + std::string(name);
+    };
+    add(sharing_->allowed(), "input");
+    add(sharing_->clipboard(), "clipboard");
+    add(sharing_->files(), "files");
+    add(sharing_->audioAllowed(), "audio");
+    return list.empty() ? "Allowed: viewing only." : "Allowed: viewing, " + list + ".";
+}
+
+void TerminalHost::allow(const std::string& argument) {
+    using What = AllowChoice::What;
+    const auto choice = parseAllow(argument);
+    if (!choice) return refuse("Type “allow input|clipboard|files|audio on|off”.");
+    switch (choice->what) {
+        case What::input:
+            sharing_->setAllowed(choice->on);
+            break;
+        case What::clipboard:
+            sharing_->setClipboard(choice->on);
+            break;
+        case What::files:
+            sharing_->setFiles(choice->on);
+            break;
+        case What::audio:
+            sharing_->setAudioAllowed(choice->on);
+            break;
+    }
+    say(allowances());
 }
 
 void TerminalHost::run(const Command& command) {
@@ -299,6 +333,8 @@ void TerminalHost::run(const Command& command) {
             return answerRequest(false, command.argument);
         case Kind::status:
             return showStatus();
+        case Kind::allow:
+            return allow(command.argument);
         case Kind::invite:
             if (recovering_) return refuse("Sharing is off until the old devices are revoked.");
             if (sharing_->active()) return refuse("A session is running: disconnect it first.");
@@ -321,8 +357,8 @@ void TerminalHost::run(const Command& command) {
         case Kind::quit:
             return quit_();
         case Kind::help:
-            return say("Commands: y (approve), n (decline), status, invite, disconnect, devices, revoke NUMBER, "
-                       "revoke NAME, revoke all, quit; "
+            return say("Commands: y (approve), n (decline), status, allow input|clipboard|files|audio on|off, "
+                       "invite, disconnect, devices, revoke NUMBER, revoke NAME, revoke all, quit; "
                        "for an intercom request: speakers, microphone, stop.");
         case Kind::unknown:
             return refuse("Unknown command “" + visibleText(command.argument) + "”. Type “help” for the list.");

@@ -75,6 +75,8 @@ private:
     void revoke(const std::string& argument);
     void answerRequest(bool approve, const std::string& digits);
     void showStatus();
+    void allow(const std::string& argument);
+    std::string allowances() const;
     void run(const Command& command);
     // True while the request last printed is the one waiting; says so when it went away.
     bool promptedRequestWaits();

@@ -25,6 +25,8 @@ TEST(ControlArguments, UnderstoodCommands) {
         {{"revoke", "2"}, {Kind::revoke, "2"}},
         {{"revoke", "Anna’s iPad"}, {Kind::revoke, "Anna’s iPad"}},
         {{"revoke", "all"}, {Kind::revoke, "all"}},
+        {{"allow", "input", "on"}, {Kind::allow, "input on"}},
+        {{"allow", "audio", "off"}, {Kind::allow, "audio off"}},
         {{"help"}, {Kind::help, ""}},
         {{"--help"}, {Kind::help, ""}},
     };
@@ -50,6 +52,9 @@ TEST(ControlArguments, RefusedCommandLinesSayWhy) {
         {{"revoke"}, "takes one device"},
         {{"revoke", "  "}, "takes one device"},
         {{"revoke", "1", "2"}, "takes one device"},
+        {{"allow", "input"}, "takes what and whether"},
+        {{"allow", "mouse", "on"}, "takes what and whether"},
+        {{"allow", "input", "maybe"}, "takes what and whether"},
         {{"status", "now"}, "“status” takes no arguments."},
         {{"devices", "--all"}, "“devices” takes no arguments."},
         // An unknown word is shown safely: it may be anything pasted.

@@ -157,6 +157,9 @@ TEST_F(ControlCommand, InviteRefusalsAndNoHost) {
         {{"approve", "12"}, 2, "six digits"},
         {{"launch"}, 2, "Unknown command “launch”."},
         {{"devices"}, 0, "1  “Phone”"},
+        {{"allow", "input", "on"}, 0, "Allowed: viewing, input."},
+        {{"status"}, 0, "Allowed: viewing, input."},
+        {{"allow", "mouse", "on"}, 2, "takes what and whether"},
         {{"help"}, 0, "revoke NUMBER|NAME|all"},
     };
     for (const Case& c : cases) {

@@ -184,6 +184,13 @@ TEST(TerminalRequests, RefusalsAreMarkedAndDoneCommandsAreNot) {
         {"frobnicate", true, "Unknown command “frobnicate”. Type “help” for the list."},
         {"devices", false, "No paired devices."},
         {"status", false, "Sharing is on."},
+        {"allow input", true, "Type “allow input|clipboard|files|audio on|off”."},
+        {"allow files on", false, "Allowed: viewing, files."},
+        {"allow input on", false, "Allowed: viewing, input, files."},
+        {"allow files off", false, "Allowed: viewing, input."},
+        {"allow input off", false, "Allowed: viewing only."},
+        {"allow clipboard on", false, "Allowed: viewing, clipboard."},
+        {"allow audio on", false, "Allowed: viewing, clipboard, audio."},
     };
     TerminalRequests t;
     for (const Case& c : cases) {
@@ -193,6 +200,11 @@ TEST(TerminalRequests, RefusalsAreMarkedAndDoneCommandsAreNot) {
         ASSERT_FALSE(reply.lines.empty());
         EXPECT_EQ(reply.lines[0], c.firstLine);
     }
+    // What was said is what the controller holds.
+    EXPECT_FALSE(t.h.sharing->allowed());
+    EXPECT_FALSE(t.h.sharing->files());
+    EXPECT_TRUE(t.h.sharing->clipboard());
+    EXPECT_TRUE(t.h.sharing->audioAllowed());
 }
 
 TEST(TerminalRequests, StatusShowsTheWaitingRequestAndInviteLinesEndWithTheCode) {
@@ -216,7 +228,8 @@ TEST(TerminalRequests, StatusShowsTheWaitingRequestAndInviteLinesEndWithTheCode)
     t.h.loop.drain();
     const auto status = t.view->perform({Command::Kind::status, {}});
     const std::vector<std::string> expected{"Sharing is on.", "A device asks to pair, showing the code 445566.",
-                                            "It calls itself “Pad\\e[2J”.", "No paired devices."};
+                                            "It calls itself “Pad\\e[2J”.", "Allowed: viewing only.",
+                                            "No paired devices."};
     EXPECT_EQ(status.lines, expected);
 }
 

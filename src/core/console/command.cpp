@@ -18,6 +18,22 @@ std::string lowerAscii(std::string_view text) {
     return out;
 }
 
+std::optional<AllowChoice> parseAllow(std::string_view argument) {
+    using What = AllowChoice::What;
+    const std::string text = lowerAscii(trimmedAscii(argument));
+    const auto space = text.find_first_of(" \t");
+    if (space == std::string::npos) return std::nullopt;
+    const std::string word = text.substr(0, space);
+    const std::string_view state = trimmedAscii(std::string_view(text).substr(space));
+    if (state != "on" && state != "off") return std::nullopt;
+    const bool on = state == "on";
+    if (word == "input") return AllowChoice{What::input, on};
+    if (word == "clipboard") return AllowChoice{What::clipboard, on};
+    if (word == "files") return AllowChoice{What::files, on};
+    if (word == "audio") return AllowChoice{What::audio, on};
+    return std::nullopt;
+}
+
 Command parseCommand(std::string_view line) {
     using Kind = Command::Kind;
     const std::string_view text = trimmedAscii(line);
@@ -26,6 +42,7 @@ Command parseCommand(std::string_view line) {
     const std::string word = lowerAscii(text.substr(0, space));
     const std::string_view rest =
         space == std::string_view::npos ? std::string_view{} : trimmedAscii(text.substr(space));
+    if (word == "allow") return {Kind::allow, std::string(rest)};
     if (word == "revoke") {
         if (rest.empty()) return {Kind::unknown, std::string(text)};
         return {Kind::revoke, std::string(rest)};

@@ -14,7 +14,7 @@ bool sixDigits(std::string_view text) {
 ParsedControl parseControlArguments(const std::vector<std::string>& arguments) {
     using Kind = ControlRequest::Kind;
     if (arguments.empty()) return {{Kind::help, {}}, "Say what to do: status, invite, watch, approve, decline, "
-                                                      "disconnect, devices or revoke."};
+                                                      "disconnect, devices, revoke or allow."};
     const std::string& word = arguments.front();
     const std::size_t extra = arguments.size() - 1;
     const auto alone = [&](Kind kind) -> ParsedControl {
@@ -32,6 +32,13 @@ ParsedControl parseControlArguments(const std::vector<std::string>& arguments) {
         if (extra == 0) return {{Kind::approve, {}}, {}};
         if (extra == 1 && sixDigits(arguments[1])) return {{Kind::approve, arguments[1]}, {}};
         return {{Kind::approve, {}}, "“approve” takes the six digits the device shows, or nothing."};
+    }
+    if (word == "allow") {
+        if (extra == 2) {
+            const std::string choice = arguments[1] + " " + arguments[2];
+            if (parseAllow(choice)) return {{Kind::allow, choice}, {}};
+        }
+        return {{Kind::allow, {}}, "“allow” takes what and whether: input, clipboard, files or audio, then on or off."};
     }
     if (word == "revoke") {
         if (extra == 1 && !trimmedAscii(arguments[1]).empty()) return {{Kind::revoke, arguments[1]}, {}};
@@ -53,6 +60,7 @@ std::string controlUsage(const std::string& program) {
            "  disconnect      ends the session\n"
            "  devices         the paired devices, numbered\n"
            "  revoke NUMBER|NAME|all   removes paired devices\n"
+           "  allow input|clipboard|files|audio on|off   what the device may do besides viewing\n"
            "  --version       the version\n";
 }
 

@@ -18,9 +18,9 @@ constexpr const char* noWindow = "org.tidewell.Host1.Error.NoWindow";  // a term
 }  // namespace control
 
 struct ControlRequest {
-    enum class Kind { status, invite, watch, approve, decline, disconnect, devices, revoke, help };
+    enum class Kind { status, invite, watch, approve, decline, disconnect, devices, revoke, allow, help };
     Kind kind = Kind::help;
-    std::string argument;  // the digits of `approve` (may be empty), the device of `revoke`
+    std::string argument;  // the digits of `approve` (may be empty), the device of `revoke`, "input on" of `allow`
     bool operator==(const ControlRequest&) const = default;
 };
 
