@@ -173,5 +173,38 @@ TEST_F(ControlCommand, InviteRefusalsAndNoHost) {
     EXPECT_TRUE(raise.has("tidewell-host-ctl ")) << raise.all();
 }
 
+// A bus that admits everyone, unlike a session bus: the host still serves only its own user.
+TEST(ControlCommandCallers, AnotherUserIsRefusedEveryCall) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to call as another user";
+    const auto setpriv = onPath("setpriv");
+    if (!setpriv) GTEST_SKIP() << "setpriv is not installed";
+    PrivateBus bus(true);
+    if (bus.address().empty()) GTEST_SKIP() << bus.problem();
+    const std::map<std::string, std::string> environment{{"DBUS_SESSION_BUS_ADDRESS", bus.address()}};
+    TempFolder home;
+    Host host({"--local-test"}, home.path(), environment);
+    ASSERT_TRUE(host.nextCode()) << host.process().transcript();
+
+    const auto asNobody = [&](const std::vector<std::string>& arguments) {
+        std::vector<std::string> line{"--reuid=65534", "--regid=65534", "--clear-groups", "--", TIDEWELL_CTL_PROGRAM};
+        line.insert(line.end(), arguments.begin(), arguments.end());
+        Process ctl(setpriv->string(), line, environment);
+        const auto status = ctl.wait(Process::Seconds(40));
+        while (ctl.waitFor([](const std::string&) { return true; }, Process::Seconds(1))) {
+        }
+        return std::make_pair(status.value_or(-1), ctl.transcript());
+    };
+    for (const auto& arguments : std::vector<std::vector<std::string>>{
+             {"status"}, {"allow", "input", "on"}, {"invite"}, {"revoke", "all"}}) {
+        SCOPED_TRACE(arguments.front());
+        const auto [status, said] = asNobody(arguments);
+        EXPECT_EQ(status, 1) << said;
+        EXPECT_NE(said.find("Only the user running this host can control it."), std::string::npos) << said;
+    }
+    auto own = std::make_unique<Process>(TIDEWELL_CTL_PROGRAM, std::vector<std::string>{"status"}, environment);
+    EXPECT_EQ(own->wait(), 0) << own->transcript();
+    EXPECT_TRUE(own->waitFor(lineIs("Allowed: viewing only."), Process::Seconds(5))) << own->transcript();
+}
+
 }  // namespace
 }  // namespace tidewell::e2e
