@@ -38,6 +38,9 @@ int shown(const QDBusMessage& reply) {
         const QString name = reply.errorName();
         if (name == QDBusError::errorString(QDBusError::ServiceUnknown)) {
             std::fprintf(stderr, "%s\n", noHostText);
+        } else if (name == QDBusError::errorString(QDBusError::UnknownMethod)) {
+            // The desktop application holds the name only to be raised.
+            std::fprintf(stderr, "The desktop application runs for this user: answer it in its window.\n");
         } else {
             printLines(stderr, reply.errorMessage());
         }

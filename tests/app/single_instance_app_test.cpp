@@ -45,6 +45,12 @@ TEST(SingleInstance, ASecondStartRaisesTheFirstWindowAndEnds) {
     EXPECT_EQ(second.wait(), 0) << second.transcript();
     EXPECT_TRUE(first.waitFor(lineIs("Brought the window forward for a second start."))) << first.transcript();
     EXPECT_FALSE(first.wait(Process::Seconds(1))) << "the first goes on\n" << first.transcript();
+
+    // The control command finds the application, not a terminal host, and says where to answer.
+    Process ctl(TIDEWELL_CTL_PROGRAM, {"status"}, environment);
+    EXPECT_TRUE(ctl.waitFor(lineIs("The desktop application runs for this user: answer it in its window.")))
+        << ctl.transcript();
+    EXPECT_EQ(ctl.wait(), 1);
     EXPECT_TRUE(nameHeld(bus.address(), "org.tidewell.Host"));
 }
 
