@@ -1,11 +1,13 @@
 // tidewell-host: the desktop application; `tidewell-host --headless ...` is the terminal host.
 #include <QApplication>
+#include <QDBusConnection>
 #include <QSettings>
 #include <cstdio>
 #include <string_view>
 
 #include "app/desktop.h"
 #include "app/host_application.h"
+#include "app/single_instance.h"
 #include "headless/headless.h"
 #include "host/desktop_session.h"
 #include "version/version.h"
@@ -29,10 +31,35 @@ int main(int argc, char** argv) {
     // Matches the installed desktop entry, so desktops pair the window with its entry and icon.
     QGuiApplication::setDesktopFileName("org.tidewell.host");
 
+    // A second start raises the first one's window instead of starting a second host.
+    using Claim = tidewell::app::SingleInstance::Claim;
+    tidewell::app::SingleInstance instance(QDBusConnection::sessionBus());
+    switch (instance.claim()) {
+        case Claim::first:
+            break;
+        case Claim::raisedOther:
+            std::printf("Tidewell Host is running already: its window was brought forward.\n");
+            return 0;
+        case Claim::terminalHost:
+            // Loopback test hosts share nothing, so one may run beside another.
+            if (localTest) break;
+            std::fprintf(stderr, "A terminal host (or the user service) is running already for this user; "
+                                 "control it with tidewell-host-ctl.\n");
+            return 1;
+        case Claim::noAnswer:
+            std::fprintf(stderr, "Tidewell Host is running already but did not answer.\n");
+            return 1;
+    }
+
     tidewell::app::registerTypes();
     QSettings settings;
     tidewell::app::HostApplication host(&app, desktop.kind, localTest, settings, tidewell::app::reduceMotion(),
                                         QCoreApplication::applicationFilePath());
     if (!host.shell().show()) return 1;
+    instance.setRaise([&host] {
+        host.shell().openWindow();
+        std::printf("Brought the window forward for a second start.\n");
+        std::fflush(stdout);
+    });
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "headless/headless.h"
 
+#include <QDBusConnection>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QTimer>
@@ -17,6 +18,7 @@
 
 #include "console/options.h"
 #include "console/visible_text.h"
+#include "headless/control_service.h"
 #include "host/desktop_session.h"
 #include "host/host_assembly.h"
 #include "headless/line_reader.h"
@@ -166,6 +168,11 @@ int runHeadless(int argc, char** argv) {
         TerminalHost view(sharing, assembly.intercom(), stdout, colours, [&app] { app.quit(); });
         StopSignals stopSignals([&app] { app.quit(); });
         onLine = [&view](const std::string& line) { view.command(line); };
+        ControlService control(view, QDBusConnection::sessionBus());
+        if (const std::string issue = control.publish(); !issue.empty()) {
+            std::printf("! %s\n", issue.c_str());
+            std::fflush(stdout);
+        }
         if (!assembly.soundIssue().empty()) {
             std::printf("! %s\n", assembly.soundIssue().c_str());
             std::fflush(stdout);

@@ -1,7 +1,9 @@
 #include "headless/terminal_host.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "console/control.h"
 #include "console/qr_blocks.h"
 #include "console/revoke_choice.h"
 #include "console/visible_text.h"
@@ -31,6 +33,12 @@ void TerminalHost::say(const std::string& line) {
     std::fputs(line.c_str(), out_);
     std::fputc('\n', out_);
     std::fflush(out_);
+    if (reply_) reply_->lines.push_back(line);
+}
+
+void TerminalHost::refuse(const std::string& line) {
+    say(line);
+    if (reply_) reply_->refused = true;
 }
 
 bool TerminalHost::start(const std::function<std::string()>& startIssue) {
@@ -88,9 +96,16 @@ void TerminalHost::showInvite() {
     }
     if (shownInvite_ == invite->id) return;
     shownInvite_ = invite->id;
-    const std::string code = sharing_->pairingCode();
     say("Scan this code with Tidewell on the iPhone or iPad, or paste the pairing code text. It is "
         "valid for " + std::to_string(sharing_->seconds()) + " seconds.");
+    for (const auto& line : inviteLines(colours_)) say(line);
+    if (events_.invited) events_.invited(sharing_->pairingCode());
+}
+
+std::vector<std::string> TerminalHost::inviteLines(bool colours) const {
+    if (!sharing_->invite()) return {};
+    const std::string code = sharing_->pairingCode();
+    std::vector<std::string> lines;
     if (const auto image = qr(code); image && image->width > 0) {
         constexpr int pixelsPerModule = 6;
         const int modules = image->width / pixelsPerModule;
@@ -99,9 +114,10 @@ void TerminalHost::showInvite() {
             const int py = y * pixelsPerModule + pixelsPerModule / 2;
             return image->pixels[static_cast<std::size_t>(py * image->width + px)] < 128;
         };
-        for (const auto& line : qrBlocks(modules, dark, colours_)) say(line);
+        lines = qrBlocks(modules, dark, colours);
     }
-    say(code);
+    lines.push_back(code);
+    return lines;
 }
 
 void TerminalHost::showRequest() {
@@ -109,25 +125,36 @@ void TerminalHost::showRequest() {
     const auto& request = sharing_->request();
     if (!request || prompted_ == sharing_->requestNumber()) return;
     prompted_ = sharing_->requestNumber();
-    // The digits come first and the name after, quoted: a name cannot show digits of its own
-    // where the person looks for the code.
-    say("A device asks to pair, showing the code " + visibleText(sharing_->confirmationCode()) + ".");
-    say("It calls itself " + quotedText(*request) + ".");
+    for (const auto& line : pairRequestLines(sharing_->confirmationCode(), *request)) say(line);
     say("Approve if the device shows the same six digits. Approve? [y/n]");
+    if (events_.pairRequested) events_.pairRequested(*prompted_, sharing_->confirmationCode(), *request);
 }
 
 bool TerminalHost::promptedRequestWaits() {
     if (!prompted_) return false;
     if (sharing_->request() && sharing_->requestNumber() == *prompted_) return true;
+    const std::uint64_t number = *prompted_;
     prompted_.reset();
     // Gone while its invitation is still open: the device ended it. (A closed invitation says
     // so itself.)
-    if (sharing_->invite()) say("The pairing request was withdrawn.");
+    if (sharing_->invite()) {
+        say("The pairing request was withdrawn.");
+        if (events_.pairWithdrawn) events_.pairWithdrawn(number);
+    }
     return false;
 }
 
-void TerminalHost::answerRequest(bool approve) {
-    if (!promptedRequestWaits()) return say("No device is waiting for approval.");
+std::optional<TerminalHost::WaitingRequest> TerminalHost::waitingRequest() {
+    if (!promptedRequestWaits()) return std::nullopt;
+    return WaitingRequest{*prompted_, sharing_->confirmationCode(), *sharing_->request()};
+}
+
+void TerminalHost::answerRequest(bool approve, const std::string& digits) {
+    if (!promptedRequestWaits()) return refuse("No device is waiting for approval.");
+    // Digits given with the answer name the request meant: another may have come meanwhile.
+    if (!digits.empty() && digits != sharing_->confirmationCode())
+        return refuse("The waiting request shows other digits: " + visibleText(sharing_->confirmationCode()) +
+                      ". Nothing was approved.");
     prompted_.reset();
     if (approve) {
         say("Approved.");
@@ -141,8 +168,10 @@ void TerminalHost::showSession() {
     const auto& active = sharing_->active();
     if (active && shownActive_ != active->id) {
         say("Session started with " + quotedText(active->name) + ".");
+        if (events_.sessionStarted) events_.sessionStarted(active->name);
     } else if (!active && shownActive_) {
         say("Session ended.");
+        if (events_.sessionEnded) events_.sessionEnded();
     }
     shownActive_ = active ? std::optional(active->id) : std::nullopt;
 }
@@ -164,8 +193,11 @@ void TerminalHost::showIntercom() {
         case TalkDirection::waiting:
             say(deviceName() + " requested intercom. Remote control is paused. Choose one direction and "
                 "verify on this computer. The request expires after two minutes.");
-            return say("Type “speakers” to play its voice here, “microphone” to send this computer’s "
-                       "microphone, or “stop” to refuse.");
+            say("Type “speakers” to play its voice here, “microphone” to send this computer’s "
+                "microphone, or “stop” to refuse.");
+            if (events_.intercomRequested)
+                events_.intercomRequested(sharing_->active() ? sharing_->active()->name : std::string());
+            return;
         case TalkDirection::fromMac:
             return say("Microphone live to " + deviceName() + ". Type “stop” to end the intercom.");
         case TalkDirection::toMac:
@@ -175,8 +207,8 @@ void TerminalHost::showIntercom() {
 
 void TerminalHost::approveIntercom(TalkDirection direction) {
     const TalkChannel talk = intercom_->channel();
-    if (!talk.id || talk.direction != TalkDirection::waiting) return say("No intercom request is waiting.");
-    if (intercom_->authorizing()) return say("The owner check is already on screen.");
+    if (!talk.id || talk.direction != TalkDirection::waiting) return refuse("No intercom request is waiting.");
+    if (intercom_->authorizing()) return refuse("The owner check is already on screen.");
     say("Verifying that you own this computer…");
     const auto& active = sharing_->active();
     intercom_->approve(direction, active ? active->name : "paired device");
@@ -204,18 +236,22 @@ void TerminalHost::revoke(const std::string& argument) {
     std::vector<Endpoint> chosen;
     for (std::size_t i : choice.entries) chosen.push_back(sharing_->peers()[i]);
     if (chosen.empty()) {
-        say("No paired device matches " + quotedText(argument) + ". Type “devices” to list them.");
+        refuse("No paired device matches " + quotedText(argument) + ". Type “devices” to list them.");
         return;
     }
     if (chosen.size() > 1 && !choice.all) {
-        say("Several paired devices are called " + quotedText(argument) + ". Revoke one by its number from “devices”.");
+        refuse("Several paired devices are called " + quotedText(argument) +
+               ". Revoke one by its number from “devices”.");
         return;
     }
     for (const Endpoint& peer : chosen) {
         sharing_->revoke(peer);
         const bool gone = std::none_of(sharing_->peers().begin(), sharing_->peers().end(),
                                        [&](const Endpoint& p) { return p.id == peer.id; });
-        if (!gone) break;  // the store refused: the controller says why
+        if (!gone) {  // the store refused: the controller says why
+            if (reply_) reply_->refused = true;
+            break;
+        }
         say("Revoked " + listedName(peer.name) + ".");
     }
     if (!recovering_) return;
@@ -227,22 +263,85 @@ void TerminalHost::revoke(const std::string& argument) {
     }
 }
 
-void TerminalHost::command(const std::string& line) {
+void TerminalHost::command(const std::string& line) { perform(parseCommand(line)); }
+
+TerminalHost::Reply TerminalHost::perform(const Command& command) {
+    Reply reply;
+    Reply* const outer = std::exchange(reply_, &reply);
+    run(command);
+    reply_ = outer;
+    return reply;
+}
+
+void TerminalHost::showStatus() {
+    say(std::string(sharing_->sharing() ? "Sharing is on" : "Sharing is off") +
+        (sharing_->localTest() ? " (loopback test mode)." : "."));
+    if (const auto& active = sharing_->active()) say("Session with " + quotedText(active->name) + ".");
+    if (promptedRequestWaits()) {
+        for (const auto& line : pairRequestLines(sharing_->confirmationCode(), *sharing_->request())) say(line);
+    } else if (sharing_->invite()) {
+        say("An invitation is open for " + std::to_string(sharing_->seconds()) + " seconds.");
+    }
+    say(allowances());
+    const std::size_t count = sharing_->peers().size();
+    say(count == 0 ? std::string("No paired devices.")
+                   : std::to_string(count) + " paired device" + (count == 1 ? "." : "s."));
+    if (!shownMessage_.empty()) say("! " + visibleText(shownMessage_));
+}
+
+std::string TerminalHost::allowances() const {
+    std::string list;
+    const auto add = [&](bool on, const char* name) {
+        if (on) list += (list.empty() ? "" : ", ") + std::string(name);
+    };
+    add(sharing_->allowed(), "input");
+    add(sharing_->clipboard(), "clipboard");
+    add(sharing_->files(), "files");
+    add(sharing_->audioAllowed(), "audio");
+    return list.empty() ? "Allowed: viewing only." : "Allowed: viewing, " + list + ".";
+}
+
+void TerminalHost::allow(const std::string& argument) {
+    using What = AllowChoice::What;
+    const auto choice = parseAllow(argument);
+    if (!choice) return refuse("Type “allow input|clipboard|files|audio on|off”.");
+    switch (choice->what) {
+        case What::input:
+            sharing_->setAllowed(choice->on);
+            break;
+        case What::clipboard:
+            sharing_->setClipboard(choice->on);
+            break;
+        case What::files:
+            sharing_->setFiles(choice->on);
+            break;
+        case What::audio:
+            sharing_->setAudioAllowed(choice->on);
+            break;
+    }
+    say(allowances());
+}
+
+void TerminalHost::run(const Command& command) {
     using Kind = Command::Kind;
-    const Command command = parseCommand(line);
     switch (command.kind) {
         case Kind::none:
             return;
         case Kind::approve:
-            return answerRequest(true);
+            return answerRequest(true, command.argument);
         case Kind::decline:
-            return answerRequest(false);
+            return answerRequest(false, command.argument);
+        case Kind::status:
+            return showStatus();
+        case Kind::allow:
+            return allow(command.argument);
         case Kind::invite:
-            if (recovering_) return say("Sharing is off until the old devices are revoked.");
+            if (recovering_) return refuse("Sharing is off until the old devices are revoked.");
+            if (sharing_->active()) return refuse("A session is running: disconnect it first.");
             sharing_->newInvite();
             return;
         case Kind::disconnect:
-            if (!sharing_->active()) return say("No session is running.");
+            if (!sharing_->active()) return refuse("No session is running.");
             return sharing_->endSession();
         case Kind::revoke:
             return revoke(command.argument);
@@ -253,16 +352,16 @@ void TerminalHost::command(const std::string& line) {
         case Kind::microphone:
             return approveIntercom(TalkDirection::fromMac);
         case Kind::stopIntercom:
-            if (!intercom_->channel().id) return say("No intercom is running.");
+            if (!intercom_->channel().id) return refuse("No intercom is running.");
             return intercom_->stop("");
         case Kind::quit:
             return quit_();
         case Kind::help:
-            return say("Commands: y (approve), n (decline), invite, disconnect, devices, revoke NUMBER, revoke NAME, "
-                       "revoke all, quit; "
+            return say("Commands: y (approve), n (decline), status, allow input|clipboard|files|audio on|off, "
+                       "invite, disconnect, devices, revoke NUMBER, revoke NAME, revoke all, quit; "
                        "for an intercom request: speakers, microphone, stop.");
         case Kind::unknown:
-            return say("Unknown command “" + visibleText(command.argument) + "”. Type “help” for the list.");
+            return refuse("Unknown command “" + visibleText(command.argument) + "”. Type “help” for the list.");
     }
 }
 

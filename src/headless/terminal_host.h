@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/command.h"
 #include "intercom/intercom.h"
@@ -22,8 +23,36 @@ public:
     TerminalHost(std::shared_ptr<Sharing> sharing, std::shared_ptr<Intercom> intercom, std::FILE* out,
                  bool colours, std::function<void()> quit);
 
+    // What a command printed in answer; `refused` when it could not be done (and the lines say why).
+    struct Reply {
+        std::vector<std::string> lines;
+        bool refused = false;
+    };
+    // What happened, for a watcher elsewhere (the control interface), told as it is printed here.
+    // Names and digits are the device's own, not made safe.
+    struct Events {
+        std::function<void(std::uint64_t number, const std::string& digits, const std::string& name)> pairRequested;
+        std::function<void(std::uint64_t number)> pairWithdrawn;
+        std::function<void(const std::string& code)> invited;
+        std::function<void(const std::string& name)> sessionStarted;
+        std::function<void()> sessionEnded;
+        std::function<void(const std::string& name)> intercomRequested;
+    };
+
     // One line of standard input.
     void command(const std::string& line);
+    // Carries out a command, typed here or asked for by the control command.
+    Reply perform(const Command& command);
+    void setEvents(Events events) { events_ = std::move(events); }
+    struct WaitingRequest {
+        std::uint64_t number;
+        std::string digits;
+        std::string name;
+    };
+    // The pairing request printed here and not yet answered.
+    std::optional<WaitingRequest> waitingRequest();
+    // The open invitation's QR code in half blocks and then its pairing code text; none without one.
+    std::vector<std::string> inviteLines(bool colours) const;
     // Starts sharing and prints what the controller holds then. False when sharing could not
     // start and there is nothing to do here; when old paired devices stand in the way, they can
     // be revoked from here and sharing starts once none is left (true). `startIssue`, read once the
@@ -44,10 +73,15 @@ private:
     std::string deviceName() const;
     void listDevices();
     void revoke(const std::string& argument);
-    void answerRequest(bool approve);
+    void answerRequest(bool approve, const std::string& digits);
+    void showStatus();
+    void allow(const std::string& argument);
+    std::string allowances() const;
+    void run(const Command& command);
     // True while the request last printed is the one waiting; says so when it went away.
     bool promptedRequestWaits();
     void say(const std::string& line);
+    void refuse(const std::string& line);
 
     std::shared_ptr<Sharing> sharing_;
     std::shared_ptr<Intercom> intercom_;
@@ -61,6 +95,8 @@ private:
     std::string shownMessage_;
     std::optional<std::uint64_t> prompted_;  // the pairing request printed and not yet answered
     bool recovering_ = false;               // sharing waits for old devices to be revoked
+    Events events_;
+    Reply* reply_ = nullptr;                // collects the lines of the command being performed
 };
 
 }  // namespace tidewell

@@ -17,6 +17,9 @@ TEST(ParseCommand, ReadsEveryCommandOfTheTerminalHost) {
         {"yes", {Kind::approve, ""}},
         {"n", {Kind::decline, ""}},
         {"  no  ", {Kind::decline, ""}},
+        {"status", {Kind::status, ""}},
+        {"allow input on", {Kind::allow, "input on"}},
+        {"Allow  Files OFF ", {Kind::allow, "Files OFF"}},
         {"invite", {Kind::invite, ""}},
         {"disconnect\r\n", {Kind::disconnect, ""}},
         {"devices", {Kind::devices, ""}},
@@ -37,6 +40,30 @@ TEST(ParseCommand, ReadsEveryCommandOfTheTerminalHost) {
         {"quit now", {Kind::unknown, "quit now"}},
     };
     for (const auto& c : cases) EXPECT_EQ(parseCommand(c.line), c.expected) << c.line;
+}
+
+TEST(AllowChoices, WhatAndWhether) {
+    using What = AllowChoice::What;
+    struct Case {
+        std::string argument;
+        std::optional<AllowChoice> expected;
+    };
+    const Case cases[] = {
+        {"input on", AllowChoice{What::input, true}},
+        {"INPUT off", AllowChoice{What::input, false}},
+        {" clipboard\ton ", AllowChoice{What::clipboard, true}},
+        {"files off", AllowChoice{What::files, false}},
+        {"audio on", AllowChoice{What::audio, true}},
+        {"input", std::nullopt},
+        {"input yes", std::nullopt},
+        {"input on off", std::nullopt},
+        {"microphone on", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argument);
+        EXPECT_EQ(parseAllow(c.argument), c.expected);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "fakes/fake_audio_devices.h"
 #include "fakes/fake_audio_output.h"
@@ -112,6 +113,124 @@ TEST(TerminalRequests, ARequestThatGoesIsSaidToBeWithdrawnAndAnExpiredOneIsNot) 
     const std::string ended = t.printed();
     EXPECT_NE(ended.find("The invitation ended."), std::string::npos) << ended;
     EXPECT_EQ(ended.find("withdrawn"), std::string::npos) << ended;
+}
+
+// The control command performs through the same view: its reply carries what was printed, and a
+// refusal is marked, so the caller can fail with the host's own words.
+TEST(TerminalRequests, AnswersGivenWithDigitsApproveOnlyTheRequestShowingThem) {
+    TerminalRequests t;
+    std::vector<std::string> requested;
+    std::vector<std::uint64_t> withdrawn;
+    TerminalHost::Events events;
+    events.pairRequested = [&](std::uint64_t, const std::string& digits, const std::string& name) {
+        requested.push_back(digits + " " + name);
+    };
+    events.pairWithdrawn = [&](std::uint64_t number) { withdrawn.push_back(number); };
+    t.view->setEvents(std::move(events));
+    const auto none = t.view->perform({Command::Kind::approve, "123456"});
+    EXPECT_TRUE(none.refused);
+    EXPECT_EQ(none.lines, std::vector<std::string>{"No device is waiting for approval."});
+
+    auto first = t.ask("First", "111111");
+    t.h.loop.drain();
+    EXPECT_EQ(requested, std::vector<std::string>{"111111 First"});
+    const auto waiting = t.view->waitingRequest();
+    ASSERT_TRUE(waiting);
+    EXPECT_EQ(waiting->digits, "111111");
+    EXPECT_EQ(waiting->name, "First");
+
+    // It goes, and another asks: digits read off the first cannot approve the second.
+    first->vanish();
+    t.h.loop.drain();
+    ASSERT_EQ(withdrawn.size(), 1u);
+    EXPECT_EQ(withdrawn[0], waiting->number);
+    auto second = t.ask("Second", "222222");
+    t.h.loop.drain();
+    t.printed();
+    const auto stale = t.view->perform({Command::Kind::approve, "111111"});
+    EXPECT_TRUE(stale.refused);
+    ASSERT_EQ(stale.lines.size(), 1u);
+    EXPECT_NE(stale.lines[0].find("other digits: 222222"), std::string::npos) << stale.lines[0];
+    EXPECT_EQ(t.printed(), stale.lines[0] + "\n") << "the terminal sees it too";
+    EXPECT_TRUE(t.h.sharing->request());
+
+    const auto approved = t.view->perform({Command::Kind::approve, "222222"});
+    EXPECT_FALSE(approved.refused);
+    EXPECT_EQ(approved.lines, std::vector<std::string>{"Approved."});
+    EXPECT_FALSE(t.h.sharing->request());
+    t.h.network.listeners.back()->becomeReady();
+    t.h.loop.drain();
+    ASSERT_EQ(t.h.sharing->peers().size(), 1u);
+    EXPECT_EQ(t.h.sharing->peers()[0].name, "Second");
+
+    const auto devices = t.view->perform({Command::Kind::devices, {}});
+    EXPECT_FALSE(devices.refused);
+    ASSERT_EQ(devices.lines.size(), 2u);
+    EXPECT_NE(devices.lines[1].find("1  “Second”"), std::string::npos) << devices.lines[1];
+}
+
+TEST(TerminalRequests, RefusalsAreMarkedAndDoneCommandsAreNot) {
+    struct Case {
+        std::string line;
+        bool refused;
+        std::string firstLine;
+    };
+    const Case cases[] = {
+        {"n", true, "No device is waiting for approval."},
+        {"disconnect", true, "No session is running."},
+        {"revoke Nobody", true, "No paired device matches “Nobody”. Type “devices” to list them."},
+        {"stop", true, "No intercom is running."},
+        {"speakers", true, "No intercom request is waiting."},
+        {"frobnicate", true, "Unknown command “frobnicate”. Type “help” for the list."},
+        {"devices", false, "No paired devices."},
+        {"status", false, "Sharing is on."},
+        {"allow input", true, "Type “allow input|clipboard|files|audio on|off”."},
+        {"allow files on", false, "Allowed: viewing, files."},
+        {"allow input on", false, "Allowed: viewing, input, files."},
+        {"allow files off", false, "Allowed: viewing, input."},
+        {"allow input off", false, "Allowed: viewing only."},
+        {"allow clipboard on", false, "Allowed: viewing, clipboard."},
+        {"allow audio on", false, "Allowed: viewing, clipboard, audio."},
+    };
+    TerminalRequests t;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto reply = t.view->perform(parseCommand(c.line));
+        EXPECT_EQ(reply.refused, c.refused);
+        ASSERT_FALSE(reply.lines.empty());
+        EXPECT_EQ(reply.lines[0], c.firstLine);
+    }
+    // What was said is what the controller holds.
+    EXPECT_FALSE(t.h.sharing->allowed());
+    EXPECT_FALSE(t.h.sharing->files());
+    EXPECT_TRUE(t.h.sharing->clipboard());
+    EXPECT_TRUE(t.h.sharing->audioAllowed());
+}
+
+TEST(TerminalRequests, StatusShowsTheWaitingRequestAndInviteLinesEndWithTheCode) {
+    TerminalRequests t;
+    std::vector<std::string> invited;
+    TerminalHost::Events events;
+    events.invited = [&](const std::string& code) { invited.push_back(code); };
+    t.view->setEvents(std::move(events));
+    const auto lines = t.view->inviteLines(false);
+    ASSERT_GT(lines.size(), 10u) << "QR rows, then the code";
+    EXPECT_EQ(lines.back(), t.h.sharing->pairingCode());
+    EXPECT_TRUE(lines.back().starts_with("tidewell:2:")) << lines.back();
+
+    t.view->perform({Command::Kind::invite, {}});
+    t.h.invitationListener()->becomeReady();
+    t.h.loop.drain();
+    ASSERT_EQ(invited.size(), 1u);
+    EXPECT_EQ(invited[0], t.h.sharing->pairingCode());
+
+    auto link = t.ask("Pad\x1b[2J", "445566");
+    t.h.loop.drain();
+    const auto status = t.view->perform({Command::Kind::status, {}});
+    const std::vector<std::string> expected{"Sharing is on.", "A device asks to pair, showing the code 445566.",
+                                            "It calls itself “Pad\\e[2J”.", "Allowed: viewing only.",
+                                            "No paired devices."};
+    EXPECT_EQ(status.lines, expected);
 }
 
 }  // namespace

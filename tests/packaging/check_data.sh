@@ -52,16 +52,22 @@ case $kind in
       done
     done
     ;;
-  documented)  # MAN_PAGE COMPLETION PROGRAM ARGS...: every option in the program's help
+  documented | commands)  # MAN_PAGE COMPLETION PROGRAM ARGS...: every option (or command word) in the program's help
     page=$1 completion=$2
     shift 2
     help=$("$@" 2>&1)
-    options=$(grep -oE -- '(^|[[ ,])--[a-z][a-z-]*' <<<"$help" | grep -oE -- '--[a-z-]+' | sort -u)
-    [ -n "$options" ] || problem "no options in the help of $*"
+    if [ "$kind" = documented ]; then
+      names=$(grep -oE -- '(^|[[ ,])--[a-z][a-z-]*' <<<"$help" | grep -oE -- '--[a-z-]+' | sort -u)
+      in_page='(^|[^a-z-])NAME([^a-z-]|$)'
+    else
+      names=$(grep -oE '^  [a-z]+' <<<"$help" | tr -d ' ' | sort -u)
+      in_page='^ +NAME( |$)'  # a paragraph of its own under COMMANDS
+    fi
+    [ -n "$names" ] || problem "nothing of kind $kind in the help of $*"
     text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$page" 2>/dev/null)
-    for option in $options; do
-      grep -qE -- "(^|[^a-z-])$option([^a-z-]|$)" <<<"$text" || problem "$option is not in $(basename "$page")"
-      grep -qE -- "(^|[^a-z-])$option([^a-z-]|$)" "$completion" || problem "$option is not completed by $completion"
+    for name in $names; do
+      grep -qE -- "${in_page//NAME/$name}" <<<"$text" || problem "$name is not in $(basename "$page")"
+      grep -qE -- "(^|[^a-z-])$name([^a-z-]|$)" "$completion" || problem "$name is not completed by $completion"
     done
     ;;
   *)

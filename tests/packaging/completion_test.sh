@@ -12,6 +12,8 @@ source "$framework"
 source "$completions/tidewell-host"
 # shellcheck source=/dev/null
 source "$completions/tidewell-device"
+# shellcheck source=/dev/null
+source "$completions/tidewell-host-ctl"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -45,6 +47,12 @@ cases=(
   "tidewell-device connect --|--frames --stats --ping --no-frame-seen --host|--save"
   "tidewell-device connect |record.json|--stats"
   "tidewell-device connect --frames |frames|record.json"
+  "tidewell-host-ctl |status invite watch approve decline disconnect devices revoke allow|--headless"
+  "tidewell-host-ctl re|revoke|status"
+  "tidewell-host-ctl revoke |all|revoke"
+  "tidewell-host-ctl approve ||status"
+  "tidewell-host-ctl allow |input clipboard files audio|on"
+  "tidewell-host-ctl allow input |on off|input"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r line wanted unwanted <<<"$case"

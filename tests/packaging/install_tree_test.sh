@@ -15,6 +15,7 @@ fi
 expected=(
   "$prefix/bin/tidewell-host"
   "$prefix/bin/tidewell-device"
+  "$prefix/bin/tidewell-host-ctl"
   "$prefix/share/applications/org.tidewell.host.desktop"
   "$prefix/share/metainfo/org.tidewell.host.metainfo.xml"
   "$prefix/share/icons/hicolor/scalable/apps/org.tidewell.host.svg"
@@ -24,8 +25,10 @@ expected=(
   "$prefix/share/doc/tidewell-host/examples/host.conf"
   "$prefix/share/man/man1/tidewell-host.1"
   "$prefix/share/man/man1/tidewell-device.1"
+  "$prefix/share/man/man1/tidewell-host-ctl.1"
   "$prefix/share/bash-completion/completions/tidewell-host"
   "$prefix/share/bash-completion/completions/tidewell-device"
+  "$prefix/share/bash-completion/completions/tidewell-host-ctl"
 )
 for size in 16 22 24 32 48 64 128 256 512; do
   expected+=("$prefix/share/icons/hicolor/${size}x${size}/apps/org.tidewell.host.png")
@@ -36,7 +39,7 @@ if ! diff -u "$work/expected" "$work/installed"; then
   echo "FAILED: the installed files differ from the package's list (- missing, + unexpected)"
   exit 1
 fi
-for program in tidewell-host tidewell-device; do
+for program in tidewell-host tidewell-device tidewell-host-ctl; do
   [ -x "$work/root$prefix/bin/$program" ] || { echo "FAILED: $program is not executable"; exit 1; }
 done
 echo "${#expected[@]} passed, 0 failed"
