@@ -6,13 +6,13 @@
 
 #include <memory>
 
-#include "apps/desktop_applications.h"
-#include "capture/x11_displays.h"
+#include "linux/apps/desktop_applications.h"
+#include "linux/capture/x11_displays.h"
 #include "fakes/fake_audio_devices.h"
 #include "linux/input/sysfs_power_sources.h"
 #include "linux/input/xtest_permission.h"
 #include "sharing/harness.h"
-#include "sharing/desktop_status.h"
+#include "core/sharing/desktop_status.h"
 
 namespace tidewell::testing {
 namespace {

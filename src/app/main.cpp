@@ -8,7 +8,7 @@
 #include "app/host_application.h"
 #include "headless/headless.h"
 #include "host/desktop_session.h"
-#include "version/version.h"
+#include "core/version/version.h"
 
 int main(int argc, char** argv) {
     if (tidewell::printedVersion(argc, argv, "tidewell-host")) return 0;

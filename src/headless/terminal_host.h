@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "console/command.h"
-#include "intercom/intercom.h"
-#include "sharing/sharing.h"
+#include "core/console/command.h"
+#include "core/intercom/intercom.h"
+#include "core/sharing/sharing.h"
 
 namespace tidewell {
 

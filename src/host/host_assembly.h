@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "audio/pulse_audio.h"
-#include "auth/password_prompt.h"
+#include "linux/audio/pulse_audio.h"
+#include "linux/auth/password_prompt.h"
 #include "host/absent_parts.h"
 #include "host/desktop_session.h"
 #include "linux/input/sysfs_power_sources.h"
-#include "platform/desktop_backend.h"
-#include "loop/qt_loop.h"
-#include "net/qt_network.h"
-#include "platform/secret_store.h"
-#include "session/logind_inhibitor.h"
-#include "session/xdg_url_opener.h"
-#include "sharing/sharing.h"
-#include "intercom/intercom.h"
+#include "core/platform/desktop_backend.h"
+#include "linux/loop/qt_loop.h"
+#include "linux/net/qt_network.h"
+#include "core/platform/secret_store.h"
+#include "linux/session/logind_inhibitor.h"
+#include "linux/session/xdg_url_opener.h"
+#include "core/sharing/sharing.h"
+#include "core/intercom/intercom.h"
 
 namespace tidewell {
 

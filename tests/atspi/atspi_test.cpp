@@ -24,7 +24,7 @@
 #include "linux/apps/desktop_applications.h"
 #include "linux/atspi/atspi_accessibility.h"
 #include "linux/input/ewmh.h"
-#include "capture/x11_displays.h"
+#include "linux/capture/x11_displays.h"
 #include "linux/input/xtest_poster.h"
 #include "x11/test_support.h"
 #include "x11/x11_input.h"

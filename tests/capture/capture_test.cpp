@@ -1,5 +1,5 @@
 // The capture run on fakes: the queue and the main loop run only when the test says so.
-#include "capture/capture.h"
+#include "core/capture/capture.h"
 
 #include <gtest/gtest.h>
 

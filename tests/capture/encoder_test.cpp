@@ -1,4 +1,4 @@
-#include "capture/encoder.h"
+#include "core/capture/encoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The picture stage without any screen: when a picture is due, that a change waits for a free
 // picture, and what compose makes of a view.
-#include "capture/picture_stage.h"
+#include "core/capture/picture_stage.h"
 
 #include <gtest/gtest.h>
 

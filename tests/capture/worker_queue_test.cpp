@@ -1,5 +1,5 @@
 // The real serial queue: order, one thread, repeating jobs and what cancel promises.
-#include "capture/worker_queue.h"
+#include "core/capture/worker_queue.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST(WorkerQueue, DestructionDropsWorkNotYetRun) {
 }  // namespace
 }  // namespace tidewell
 
-#include "capture/encode_worker.h"
+#include "core/capture/encode_worker.h"
 
 namespace tidewell {
 namespace {

@@ -1,4 +1,4 @@
-#include "console/config_file.h"
+#include "core/console/config_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "console/options.h"
+#include "core/console/options.h"
 
 namespace tidewell {
 namespace {

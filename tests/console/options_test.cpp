@@ -1,4 +1,4 @@
-#include "console/options.h"
+#include "core/console/options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "console/qr_blocks.h"
+#include "core/console/qr_blocks.h"
 
 #include <gtest/gtest.h>
 

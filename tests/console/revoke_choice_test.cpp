@@ -1,4 +1,4 @@
-#include "console/revoke_choice.h"
+#include "core/console/revoke_choice.h"
 
 #include <gtest/gtest.h>
 

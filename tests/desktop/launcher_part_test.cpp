@@ -3,7 +3,7 @@
 
 #include "fakes/fake_applications.h"
 #include "fakes/fake_loop.h"
-#include "desktop/launcher_part.h"
+#include "core/desktop/launcher_part.h"
 
 namespace tidewell::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "files/incoming.h"
+#include "core/files/incoming.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "files/temp_folder.h"
-#include "protocol/packet.h"
+#include "core/protocol/packet.h"
 
 namespace tidewell {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "files/temp_folder.h"
 #include "sharing/harness.h"
-#include "sharing/texts.h"
-#include "files/incoming.h"
+#include "core/sharing/texts.h"
+#include "core/files/incoming.h"
 
 namespace tidewell {
 namespace {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "protocol/bytes.h"
+#include "core/protocol/bytes.h"
 
 namespace tidewell::testing {
 

@@ -4,7 +4,7 @@
 
 #include "certificate_view.h"
 #include "fakes/fake_secret_store.h"
-#include "identity/host_identity.h"
+#include "core/identity/host_identity.h"
 
 namespace tidewell::testing {
 namespace {

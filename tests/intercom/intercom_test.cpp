@@ -1,4 +1,4 @@
-#include "intercom/intercom.h"
+#include "core/intercom/intercom.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "fakes/fake_loop.h"
 #include "fakes/fake_microphone.h"
 #include "fakes/fake_owner_authentication.h"
-#include "sound/voice_format.h"
+#include "core/sound/voice_format.h"
 
 namespace tidewell::testing {
 namespace {

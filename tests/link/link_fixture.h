@@ -8,8 +8,8 @@
 
 #include "fakes/fake_loop.h"
 #include "fakes/fake_network.h"
-#include "link/challenge.h"
-#include "link/link.h"
+#include "core/link/challenge.h"
+#include "core/link/link.h"
 
 namespace tidewell::testing {
 

@@ -13,11 +13,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "audio/pulse_audio.h"
-#include "audio/pulse_connection.h"
-#include "audio/pulse_microphone.h"
-#include "sound/voice_converter.h"
-#include "sound/voice_format.h"
+#include "linux/audio/pulse_audio.h"
+#include "linux/audio/pulse_connection.h"
+#include "linux/audio/pulse_microphone.h"
+#include "core/sound/voice_converter.h"
+#include "core/sound/voice_format.h"
 
 namespace tidewell::testing {
 

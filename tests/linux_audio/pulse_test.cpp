@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "audio/pulse_devices.h"
+#include "linux/audio/pulse_devices.h"
 #include "fakes/fake_audio_devices.h"
 #include "fakes/fake_accessibility.h"
 #include "fakes/fake_applications.h"
@@ -21,12 +21,12 @@
 #include "fakes/fake_power_sources.h"
 #include "fakes/fake_loop.h"
 #include "fakes/fake_owner_authentication.h"
-#include "sharing/desktop_status.h"
-#include "intercom/intercom.h"
+#include "core/sharing/desktop_status.h"
+#include "core/intercom/intercom.h"
 #include "linux_audio/pulse_fixture.h"
 #include "sound/signal.h"
 #include "sound/tone_check.h"
-#include "sound/sound_player.h"
+#include "core/sound/sound_player.h"
 
 namespace tidewell::testing {
 namespace {

@@ -1,15 +1,15 @@
-#include "audio/unavailable_audio.h"
+#include "linux/audio/unavailable_audio.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "audio/pulse_audio.h"
+#include "linux/audio/pulse_audio.h"
 
 #include "fakes/fake_loop.h"
 #include "fakes/fake_owner_authentication.h"
-#include "intercom/intercom.h"
+#include "core/intercom/intercom.h"
 
 namespace tidewell::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "auth/linux_owner_authentication.h"
+#include "linux/auth/linux_owner_authentication.h"
 
 #include <gtest/gtest.h>
 

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "device/device_link.h"
-#include "identity/host_identity.h"
-#include "link/link.h"
-#include "loop/qt_loop.h"
-#include "net/qt_network.h"
+#include "core/identity/host_identity.h"
+#include "core/link/link.h"
+#include "linux/loop/qt_loop.h"
+#include "linux/net/qt_network.h"
 #include "support/qt_events.h"
 
 namespace tidewell::testing {

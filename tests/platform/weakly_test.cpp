@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/weakly.h"
+#include "core/platform/weakly.h"
 
 namespace tidewell::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "protocol/json_records.h"
+#include "core/protocol/json_records.h"
 
 #include <gtest/gtest.h>
 

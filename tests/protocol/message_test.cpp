@@ -1,11 +1,11 @@
-#include "protocol/message.h"
+#include "core/protocol/message.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "protocol/message_paths.h"
+#include "core/protocol/message_paths.h"
 #include "protocol_samples.h"
 
 namespace tidewell {

@@ -1,4 +1,4 @@
-#include "protocol/packet.h"
+#include "core/protocol/packet.h"
 
 #include <gtest/gtest.h>
 

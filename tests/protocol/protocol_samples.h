@@ -1,6 +1,6 @@
 #pragma once
 // Fixed records shared by the protocol tests, so the JSON texts in the tables can be exact.
-#include "protocol/records.h"
+#include "core/protocol/records.h"
 
 namespace tidewell::samples {
 

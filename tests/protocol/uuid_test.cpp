@@ -1,4 +1,4 @@
-#include "protocol/uuid.h"
+#include "core/protocol/uuid.h"
 
 #include <gtest/gtest.h>
 

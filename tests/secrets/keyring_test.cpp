@@ -6,12 +6,12 @@
 
 #include <cstdlib>
 
-#include "identity/host_identity.h"
+#include "core/identity/host_identity.h"
 #include "private_collection.h"
-#include "protocol/json_records.h"
-#include "protocol/packet.h"
-#include "secrets/libsecret_store.h"
-#include "vault/vault.h"
+#include "core/protocol/json_records.h"
+#include "core/protocol/packet.h"
+#include "linux/secrets/libsecret_store.h"
+#include "core/vault/vault.h"
 
 namespace tidewell::testing {
 namespace {

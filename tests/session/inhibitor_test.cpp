@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "session/logind_inhibitor.h"
+#include "linux/session/logind_inhibitor.h"
 
 namespace tidewell {
 namespace {

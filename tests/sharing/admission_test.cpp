@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sharing/admission.h"
+#include "core/sharing/admission.h"
 #include "sharing/harness.h"
 
 namespace tidewell::testing {

@@ -1,5 +1,5 @@
 // The controller's desktop status, read from the seams that know each part of it.
-#include "sharing/desktop_status.h"
+#include "core/sharing/desktop_status.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "sharing/parts.h"
+#include "core/sharing/parts.h"
 
 namespace tidewell::testing {
 

@@ -12,7 +12,7 @@
 #include "fakes/fake_sleep_inhibitor.h"
 #include "fakes/fake_url_opener.h"
 #include "sharing/fakes.h"
-#include "sharing/sharing.h"
+#include "core/sharing/sharing.h"
 
 namespace tidewell::testing {
 

@@ -1,9 +1,9 @@
 // Invitations, the pairing code and its QR code, pairing requests, approval and the grant.
 #include <gtest/gtest.h>
 
-#include "protocol/base64.h"
-#include "protocol/json_records.h"
-#include "sharing/device_name.h"
+#include "core/protocol/base64.h"
+#include "core/protocol/json_records.h"
+#include "core/sharing/device_name.h"
 #include "sharing/harness.h"
 
 namespace tidewell::testing {

@@ -1,4 +1,4 @@
-#include "sound/sound_player.h"
+#include "core/sound/sound_player.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "fakes/fake_audio_output.h"
 #include "fakes/fake_loop.h"
-#include "sound/voice_format.h"
+#include "core/sound/voice_format.h"
 
 namespace tidewell::testing {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sound/signal.h"
-#include "sound/voice_format.h"
+#include "core/sound/voice_format.h"
 
 namespace tidewell::testing {
 

@@ -1,4 +1,4 @@
-#include "sound/voice_converter.h"
+#include "core/sound/voice_converter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "sound/signal.h"
-#include "sound/voice_format.h"
+#include "core/sound/voice_format.h"
 
 namespace tidewell::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/artwork.h"
+#include "core/ui/artwork.h"
 
 namespace tidewell::ui {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "states.h"
-#include "intercom/intercom.h"
-#include "ui/audio_panel.h"
+#include "core/intercom/intercom.h"
+#include "core/ui/audio_panel.h"
 
 namespace tidewell::ui {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "states.h"
-#include "ui/dashboard.h"
+#include "core/ui/dashboard.h"
 
 namespace tidewell::ui {
 namespace {

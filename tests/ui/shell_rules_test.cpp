@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "states.h"
-#include "ui/shell.h"
+#include "core/ui/shell.h"
 
 namespace tidewell::ui {
 namespace {

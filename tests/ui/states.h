@@ -1,6 +1,6 @@
 #pragma once
 // Named controller states the rule tables start from.
-#include "ui/sharing_state.h"
+#include "core/ui/sharing_state.h"
 
 namespace tidewell::ui::states {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "states.h"
-#include "ui/tour.h"
+#include "core/ui/tour.h"
 
 namespace tidewell::ui {
 namespace {

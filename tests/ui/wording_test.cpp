@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "states.h"
-#include "ui/audio_panel.h"
-#include "ui/dashboard.h"
-#include "ui/shell.h"
-#include "ui/tour.h"
+#include "core/ui/audio_panel.h"
+#include "core/ui/dashboard.h"
+#include "core/ui/shell.h"
+#include "core/ui/tour.h"
 
 namespace tidewell::ui {
 namespace {

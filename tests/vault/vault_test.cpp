@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_secret_store.h"
-#include "protocol/json_records.h"
-#include "protocol/packet.h"
-#include "vault/vault.h"
+#include "core/protocol/json_records.h"
+#include "core/protocol/packet.h"
+#include "core/vault/vault.h"
 
 namespace tidewell::testing {
 namespace {

@@ -11,10 +11,10 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "capture/capture_settings.h"
-#include "capture/encoder.h"
+#include "core/capture/capture_settings.h"
+#include "core/capture/encoder.h"
 #include "decoding/decoding.h"
-#include "video/x264_compressor.h"
+#include "linux/video/x264_compressor.h"
 
 namespace tidewell {
 namespace {

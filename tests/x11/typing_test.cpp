@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "input/keys.h"
-#include "input/text.h"
+#include "core/input/keys.h"
+#include "core/input/text.h"
 #include "linux/input/xkb_state.h"
 #include "x11/recording_window.h"
 #include "x11/test_support.h"

@@ -8,13 +8,13 @@
 #include "fakes/fake_input_platform.h"
 #include "fakes/fake_audio_devices.h"
 #include "fakes/fake_power_sources.h"
-#include "input/input.h"
-#include "capture/x11_displays.h"
+#include "core/input/input.h"
+#include "linux/capture/x11_displays.h"
 #include "linux/apps/desktop_applications.h"
 #include "linux/atspi/atspi_accessibility.h"
 #include "linux/input/x_connection.h"
 #include "linux/input/xtest_poster.h"
-#include "sharing/desktop_status.h"
+#include "core/sharing/desktop_status.h"
 
 namespace tidewell::testing {
 

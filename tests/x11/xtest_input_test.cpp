@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "audio/pulse_audio.h"
+#include "linux/audio/pulse_audio.h"
 #include "linux/x11_desktop/x11_desktop_backend.h"
-#include "sharing/desktop_status.h"
+#include "core/sharing/desktop_status.h"
 #include "linux/input/xtest_permission.h"
 #include "x11/recording_window.h"
 #include "x11/x11_input.h"

@@ -1,7 +1,7 @@
 // A whole capture run on the private Xvfb: RandR displays, the X11 stream on its own queue,
 // x264 or TurboJPEG, frames on a main thread; what the device would decode is compared with
 // what was on the screen.
-#include "capture/capture.h"
+#include "core/capture/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "capture/x11_displays.h"
-#include "capture/x11_screen_source.h"
+#include "linux/capture/x11_displays.h"
+#include "linux/capture/x11_screen_source.h"
 #include "decoding/decoding.h"
 #include "fakes/thread_loop.h"
-#include "video/turbojpeg_writer.h"
-#include "video/x264_compressor.h"
+#include "linux/video/turbojpeg_writer.h"
+#include "linux/video/x264_compressor.h"
 #include "x11capture/test_desktop.h"
 
 namespace tidewell {

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "capture/capture_settings.h"
-#include "capture/x11_displays.h"
-#include "capture/x11_screen_source.h"
+#include "core/capture/capture_settings.h"
+#include "linux/capture/x11_displays.h"
+#include "linux/capture/x11_screen_source.h"
 #include "decoding/decoding.h"
 #include "fakes/fake_task_queue.h"
 #include "x11capture/test_desktop.h"

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "capture/x11_displays.h"
+#include "linux/capture/x11_displays.h"
 #include "fakes/fake_input_platform.h"
 #include "linux/apps/desktop_applications.h"
 #include "linux/atspi/atspi_accessibility.h"

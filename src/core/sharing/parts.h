@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/geometry.h"
-#include "platform/network.h"
-#include "protocol/message.h"
-#include "protocol/packet.h"
-#include "protocol/records.h"
+#include "core/platform/geometry.h"
+#include "core/platform/network.h"
+#include "core/protocol/message.h"
+#include "core/protocol/packet.h"
+#include "core/protocol/records.h"
 
 namespace tidewell {
 

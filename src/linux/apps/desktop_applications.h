@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "linux/input/x_connection.h"
-#include "platform/applications.h"
-#include "platform/loop.h"
+#include "core/platform/applications.h"
+#include "core/platform/loop.h"
 
 namespace tidewell::apps {
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "linux/input/x_connection.h"
-#include "platform/accessibility.h"
+#include "core/platform/accessibility.h"
 
 namespace tidewell::atspi {
 

@@ -1,4 +1,4 @@
-#include "audio/default_sink_watch.h"
+#include "linux/audio/default_sink_watch.h"
 
 namespace tidewell::linux_audio {
 

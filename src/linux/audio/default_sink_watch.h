@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "audio/pulse_connection.h"
+#include "linux/audio/pulse_connection.h"
 
 namespace tidewell::linux_audio {
 

@@ -1,9 +1,9 @@
-#include "audio/pulse_audio.h"
+#include "linux/audio/pulse_audio.h"
 
-#include "audio/pulse_connection.h"
-#include "audio/pulse_devices.h"
-#include "audio/pulse_microphone.h"
-#include "audio/pulse_output.h"
+#include "linux/audio/pulse_connection.h"
+#include "linux/audio/pulse_devices.h"
+#include "linux/audio/pulse_microphone.h"
+#include "linux/audio/pulse_output.h"
 
 namespace tidewell::linux_audio {
 

@@ -1,4 +1,4 @@
-#include "audio/pulse_connection.h"
+#include "linux/audio/pulse_connection.h"
 
 #include <algorithm>
 

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/audio_output.h"
+#include "core/platform/audio_output.h"
 
 namespace tidewell::linux_audio {
 

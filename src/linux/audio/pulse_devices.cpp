@@ -1,4 +1,4 @@
-#include "audio/pulse_devices.h"
+#include "linux/audio/pulse_devices.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "audio/pulse_connection.h"
-#include "platform/audio_devices.h"
+#include "linux/audio/pulse_connection.h"
+#include "core/platform/audio_devices.h"
 
 namespace tidewell::linux_audio {
 

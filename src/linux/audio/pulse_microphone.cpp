@@ -1,4 +1,4 @@
-#include "audio/pulse_microphone.h"
+#include "linux/audio/pulse_microphone.h"
 
 #include <cstring>
 #include <utility>

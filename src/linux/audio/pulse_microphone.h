@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/pulse_connection.h"
-#include "platform/loop.h"
-#include "platform/microphone.h"
+#include "linux/audio/pulse_connection.h"
+#include "core/platform/loop.h"
+#include "core/platform/microphone.h"
 
 namespace tidewell::linux_audio {
 

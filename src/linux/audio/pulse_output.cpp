@@ -1,10 +1,10 @@
-#include "audio/pulse_output.h"
+#include "linux/audio/pulse_output.h"
 
 #include <pulse/rtclock.h>
 
 #include <string>
 
-#include "sound/voice_format.h"
+#include "core/sound/voice_format.h"
 
 namespace tidewell::linux_audio {
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "audio/pulse_connection.h"
-#include "platform/audio_output.h"
+#include "linux/audio/pulse_connection.h"
+#include "core/platform/audio_output.h"
 
 namespace tidewell::linux_audio {
 

@@ -1,4 +1,4 @@
-#include "audio/pulse_system_audio.h"
+#include "linux/audio/pulse_system_audio.h"
 
 #include <pulse/error.h>
 #include <pulse/simple.h>
@@ -6,9 +6,9 @@
 #include <mutex>
 #include <vector>
 
-#include "audio/default_sink_watch.h"
-#include "platform/screen_stream.h"
-#include "protocol/bytes.h"
+#include "linux/audio/default_sink_watch.h"
+#include "core/platform/screen_stream.h"
+#include "core/protocol/bytes.h"
 
 namespace tidewell::linux_audio {
 

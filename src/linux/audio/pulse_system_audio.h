@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "platform/system_audio.h"
+#include "core/platform/system_audio.h"
 
 struct pa_simple;
 

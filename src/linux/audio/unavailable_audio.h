@@ -6,10 +6,10 @@
 #include <optional>
 #include <vector>
 
-#include "platform/audio_devices.h"
-#include "platform/audio_output.h"
-#include "platform/loop.h"
-#include "platform/microphone.h"
+#include "core/platform/audio_devices.h"
+#include "core/platform/audio_output.h"
+#include "core/platform/loop.h"
+#include "core/platform/microphone.h"
 
 namespace tidewell::linux_audio {
 

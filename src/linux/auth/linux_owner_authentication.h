@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "auth/password_prompt.h"
-#include "platform/loop.h"
-#include "platform/owner_authentication.h"
+#include "linux/auth/password_prompt.h"
+#include "core/platform/loop.h"
+#include "core/platform/owner_authentication.h"
 
 namespace tidewell::linux_auth {
 

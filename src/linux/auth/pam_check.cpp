@@ -1,4 +1,4 @@
-#include "auth/pam_check.h"
+#include "linux/auth/pam_check.h"
 
 #include <security/pam_appl.h>
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "auth/linux_owner_authentication.h"
-#include "platform/owner_authentication.h"
+#include "linux/auth/linux_owner_authentication.h"
+#include "core/platform/owner_authentication.h"
 
 namespace tidewell::linux_auth {
 

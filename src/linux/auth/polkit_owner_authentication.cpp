@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "auth/linux_owner_authentication.h"
+#include "linux/auth/linux_owner_authentication.h"
 
 extern char** environ;
 

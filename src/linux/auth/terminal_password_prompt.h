@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "auth/password_prompt.h"
-#include "platform/loop.h"
+#include "linux/auth/password_prompt.h"
+#include "core/platform/loop.h"
 
 namespace tidewell::linux_auth {
 

@@ -1,8 +1,8 @@
-#include "capture/x11_connection.h"
+#include "linux/capture/x11_connection.h"
 
 #include <cstdlib>
 
-#include "platform/screen_stream.h"
+#include "core/platform/screen_stream.h"
 
 namespace tidewell {
 

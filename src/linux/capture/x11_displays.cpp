@@ -1,8 +1,8 @@
-#include "capture/x11_displays.h"
+#include "linux/capture/x11_displays.h"
 
-#include "capture/x11_connection.h"
-#include "capture/x11_monitors.h"
-#include "platform/screen_stream.h"
+#include "linux/capture/x11_connection.h"
+#include "linux/capture/x11_monitors.h"
+#include "core/platform/screen_stream.h"
 
 namespace tidewell {
 

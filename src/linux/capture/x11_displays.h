@@ -5,8 +5,8 @@
 #include <mutex>
 #include <string>
 
-#include "capture/x11_monitors.h"
-#include "platform/displays.h"
+#include "linux/capture/x11_monitors.h"
+#include "core/platform/displays.h"
 
 namespace tidewell {
 

@@ -1,11 +1,11 @@
-#include "capture/x11_monitors.h"
+#include "linux/capture/x11_monitors.h"
 
 #include <xcb/randr.h>
 
 #include <algorithm>
 
-#include "capture/x11_connection.h"
-#include "platform/screen_stream.h"
+#include "linux/capture/x11_connection.h"
+#include "core/platform/screen_stream.h"
 
 namespace tidewell {
 

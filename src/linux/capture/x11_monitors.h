@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/displays.h"
+#include "core/platform/displays.h"
 
 namespace tidewell {
 

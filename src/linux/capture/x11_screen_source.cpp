@@ -1,6 +1,6 @@
-#include "capture/x11_screen_source.h"
+#include "linux/capture/x11_screen_source.h"
 
-#include "capture/x11_screen_stream.h"
+#include "linux/capture/x11_screen_stream.h"
 
 namespace tidewell {
 

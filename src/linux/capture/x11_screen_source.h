@@ -5,7 +5,7 @@
 // complete or idle.
 #include <string>
 
-#include "platform/screen_stream.h"
+#include "core/platform/screen_stream.h"
 
 namespace tidewell {
 

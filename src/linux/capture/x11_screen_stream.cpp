@@ -1,4 +1,4 @@
-#include "capture/x11_screen_stream.h"
+#include "linux/capture/x11_screen_stream.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "capture/x11_monitors.h"
+#include "linux/capture/x11_monitors.h"
 
 namespace tidewell {
 

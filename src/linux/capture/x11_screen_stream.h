@@ -11,9 +11,9 @@
 #include <xcb/damage.h>
 #include <xcb/shm.h>
 
-#include "capture/picture_stage.h"
-#include "capture/x11_connection.h"
-#include "platform/screen_stream.h"
+#include "core/capture/picture_stage.h"
+#include "linux/capture/x11_connection.h"
+#include "core/platform/screen_stream.h"
 
 namespace tidewell {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "linux/input/x_connection.h"
-#include "platform/accessibility.h"
+#include "core/platform/accessibility.h"
 
 namespace tidewell::x11 {
 

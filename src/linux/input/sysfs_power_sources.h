@@ -4,7 +4,7 @@
 // keyboard, scope "Device") are not the computer's and are left out.
 #include <filesystem>
 
-#include "platform/power_sources.h"
+#include "core/platform/power_sources.h"
 
 namespace tidewell::linux_power {
 

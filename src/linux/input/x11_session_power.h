@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "linux/input/x_connection.h"
-#include "platform/session_power.h"
+#include "core/platform/session_power.h"
 
 namespace tidewell::x11 {
 

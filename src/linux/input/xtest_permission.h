@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "linux/input/x_connection.h"
-#include "platform/accessibility.h"
+#include "core/platform/accessibility.h"
 
 namespace tidewell::x11 {
 

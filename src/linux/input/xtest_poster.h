@@ -11,7 +11,7 @@
 #include "linux/input/keyboard_thread.h"
 #include "linux/input/wheel.h"
 #include "linux/input/x_connection.h"
-#include "platform/event_poster.h"
+#include "core/platform/event_poster.h"
 
 namespace tidewell::x11 {
 

@@ -1,4 +1,4 @@
-#include "loop/qt_loop.h"
+#include "linux/loop/qt_loop.h"
 
 #include <QMetaObject>
 #include <QTimer>

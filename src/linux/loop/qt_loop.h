@@ -3,7 +3,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "platform/loop.h"
+#include "core/platform/loop.h"
 
 namespace tidewell {
 

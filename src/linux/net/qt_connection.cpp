@@ -1,4 +1,4 @@
-#include "net/qt_connection.h"
+#include "linux/net/qt_connection.h"
 
 #include <QHostAddress>
 #include <QMetaObject>

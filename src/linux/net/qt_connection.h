@@ -4,7 +4,7 @@
 #include <QSslSocket>
 #include <deque>
 
-#include "platform/network.h"
+#include "core/platform/network.h"
 
 namespace tidewell {
 

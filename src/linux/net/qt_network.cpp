@@ -1,4 +1,4 @@
-#include "net/qt_network.h"
+#include "linux/net/qt_network.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -13,7 +13,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
-#include "net/qt_connection.h"
+#include "linux/net/qt_connection.h"
 
 namespace tidewell {
 

@@ -1,7 +1,7 @@
 #pragma once
 // TLS listeners and connections on Qt Network: QTcpServer accepts, QSslSocket (OpenSSL backend)
 // speaks TLS 1.3 or later with the host identity. Main thread only.
-#include "platform/network.h"
+#include "core/platform/network.h"
 
 namespace tidewell {
 

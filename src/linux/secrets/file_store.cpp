@@ -1,4 +1,4 @@
-#include "secrets/file_store.h"
+#include "linux/secrets/file_store.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "secrets/owner_only.h"
+#include "linux/secrets/owner_only.h"
 
 namespace tidewell {
 

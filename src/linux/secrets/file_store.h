@@ -5,7 +5,7 @@
 // refused (denied) before anything in it is read or written.
 #include <string>
 
-#include "platform/secret_store.h"
+#include "core/platform/secret_store.h"
 
 namespace tidewell {
 

@@ -1,5 +1,5 @@
 #define SECRET_API_SUBJECT_TO_CHANGE
-#include "secrets/libsecret_store.h"
+#include "linux/secrets/libsecret_store.h"
 
 #include <libsecret/secret.h>
 

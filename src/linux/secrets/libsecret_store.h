@@ -4,7 +4,7 @@
 // Nothing is ever prompted: a locked collection answers `locked`.
 #include <string>
 
-#include "platform/secret_store.h"
+#include "core/platform/secret_store.h"
 
 namespace tidewell {
 

@@ -1,4 +1,4 @@
-#include "secrets/owner_only.h"
+#include "linux/secrets/owner_only.h"
 
 #include <cstdio>
 #include <string_view>

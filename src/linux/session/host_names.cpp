@@ -1,4 +1,4 @@
-#include "session/host_names.h"
+#include "linux/session/host_names.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "session/logind_inhibitor.h"
+#include "linux/session/logind_inhibitor.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -7,7 +7,7 @@
 #include <QDBusConnection>
 #include <QString>
 
-#include "platform/sleep_inhibitor.h"
+#include "core/platform/sleep_inhibitor.h"
 
 namespace tidewell {
 

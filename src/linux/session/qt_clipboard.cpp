@@ -1,4 +1,4 @@
-#include "session/qt_clipboard.h"
+#include "linux/session/qt_clipboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
-#include "platform/clipboard.h"
+#include "core/platform/clipboard.h"
 
 class QMimeData;
 

@@ -1,4 +1,4 @@
-#include "session/xdg_url_opener.h"
+#include "linux/session/xdg_url_opener.h"
 
 #include <QProcess>
 #include <QUrl>

@@ -2,7 +2,7 @@
 // Opens web addresses with xdg-open, the address handed over as one argument (never a shell).
 #include <string>
 
-#include "platform/url_opener.h"
+#include "core/platform/url_opener.h"
 
 namespace tidewell {
 

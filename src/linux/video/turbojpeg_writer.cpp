@@ -1,4 +1,4 @@
-#include "video/turbojpeg_writer.h"
+#include "linux/video/turbojpeg_writer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // Quality: the 0..1 scale maps linearly onto libjpeg's 1..100 (0.72 -> 72), rounded.
 #include <memory>
 
-#include "platform/jpeg_writer.h"
+#include "core/platform/jpeg_writer.h"
 
 namespace tidewell {
 

@@ -1,4 +1,4 @@
-#include "video/x264_compressor.h"
+#include "linux/video/x264_compressor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/h264_compressor.h"
+#include "core/platform/h264_compressor.h"
 
 namespace tidewell {
 

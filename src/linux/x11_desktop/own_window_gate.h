@@ -6,7 +6,7 @@
 #include <bitset>
 #include <cstdint>
 
-#include "platform/event_poster.h"
+#include "core/platform/event_poster.h"
 
 namespace tidewell {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "capture/x11_displays.h"
-#include "capture/x11_screen_source.h"
+#include "linux/capture/x11_displays.h"
+#include "linux/capture/x11_screen_source.h"
 #include "linux/apps/desktop_applications.h"
 #include "linux/atspi/atspi_accessibility.h"
 #include "linux/x11_desktop/own_window_gate.h"
@@ -17,8 +17,8 @@
 #include "linux/input/x11_session_power.h"
 #include "linux/input/xtest_permission.h"
 #include "linux/input/xtest_poster.h"
-#include "platform/desktop_backend.h"
-#include "platform/loop.h"
+#include "core/platform/desktop_backend.h"
+#include "core/platform/loop.h"
 
 namespace tidewell {
 
