@@ -20,11 +20,11 @@
 
 #include "allocation_count.h"
 #include "core/capture/capture.h"
-#include "linux/capture/x11_displays.h"
-#include "linux/capture/x11_screen_source.h"
+#include "linux/x11/capture/x11_displays.h"
+#include "linux/x11/capture/x11_screen_source.h"
 #include "fakes/thread_loop.h"
-#include "linux/video/turbojpeg_writer.h"
-#include "linux/video/x264_compressor.h"
+#include "linux/common/video/turbojpeg_writer.h"
+#include "linux/common/video/x264_compressor.h"
 
 extern char** environ;
 

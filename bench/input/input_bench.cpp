@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "linux/loop/qt_loop.h"
+#include "linux/common/loop/qt_loop.h"
 #include "x11/recording_window.h"
 #include "x11/x11_input.h"
 

@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <thread>
 
-#include "linux/audio/pulse_audio.h"
-#include "linux/audio/pulse_connection.h"
-#include "linux/audio/pulse_devices.h"
-#include "linux/audio/pulse_output.h"
+#include "linux/common/audio/pulse_audio.h"
+#include "linux/common/audio/pulse_connection.h"
+#include "linux/common/audio/pulse_devices.h"
+#include "linux/common/audio/pulse_output.h"
 #include "fakes/fake_loop.h"
 #include "sound/signal.h"
 #include "core/sound/sound_player.h"

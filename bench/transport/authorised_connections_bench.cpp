@@ -22,8 +22,8 @@
 #include "device/device_link.h"
 #include "core/identity/host_identity.h"
 #include "core/link/link.h"
-#include "linux/loop/qt_loop.h"
-#include "linux/net/qt_network.h"
+#include "linux/common/loop/qt_loop.h"
+#include "linux/common/net/qt_network.h"
 
 namespace tidewell {
 namespace {

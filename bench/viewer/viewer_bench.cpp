@@ -24,7 +24,7 @@
 #include "e2e/screen_grab.h"
 #include "e2e/session.h"
 #include "files/temp_folder.h"
-#include "linux/video/x264_compressor.h"
+#include "linux/common/video/x264_compressor.h"
 #include "x11capture/test_desktop.h"
 
 namespace tidewell::bench {

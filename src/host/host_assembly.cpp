@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 
-#include "linux/audio/pulse_system_audio.h"
-#include "linux/audio/unavailable_audio.h"
-#include "linux/auth/linux_owner_authentication.h"
+#include "linux/common/audio/pulse_system_audio.h"
+#include "linux/common/audio/unavailable_audio.h"
+#include "linux/common/auth/linux_owner_authentication.h"
 #include "core/capture/capture.h"
 #include "core/desktop/launcher_part.h"
 #include "core/files/incoming.h"
@@ -15,16 +15,16 @@
 #include "core/identity/host_identity.h"
 #include "core/input/input.h"
 #include "core/link/link.h"
-#include "linux/x11_desktop/x11_desktop_backend.h"
-#include "linux/secrets/file_store.h"
-#include "linux/secrets/libsecret_store.h"
-#include "linux/session/host_names.h"
-#include "linux/session/qt_clipboard.h"
+#include "linux/x11/desktop/x11_desktop_backend.h"
+#include "linux/common/secrets/file_store.h"
+#include "linux/common/secrets/libsecret_store.h"
+#include "linux/common/session/host_names.h"
+#include "linux/common/session/qt_clipboard.h"
 #include "core/sharing/desktop_status.h"
 #include "core/sound/sound_player.h"
 #include "core/vault/vault.h"
-#include "linux/video/turbojpeg_writer.h"
-#include "linux/video/x264_compressor.h"
+#include "linux/common/video/turbojpeg_writer.h"
+#include "linux/common/video/x264_compressor.h"
 
 namespace tidewell {
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "fakes/fake_input_platform.h"
-#include "linux/apps/desktop_applications.h"
+#include "linux/common/apps/desktop_applications.h"
 #include "x11/test_support.h"
 
 namespace tidewell::testing {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "linux/atspi/key_binding.h"
+#include "linux/common/atspi/key_binding.h"
 
 namespace tidewell::atspi {
 namespace {

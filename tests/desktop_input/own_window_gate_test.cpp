@@ -1,6 +1,6 @@
 // The gate's rules: presses and key strokes aimed at the host's windows are dropped, the
 // pointer still moves, and no release is ever lost for a press that went through.
-#include "linux/x11_desktop/own_window_gate.h"
+#include "linux/x11/desktop/own_window_gate.h"
 
 #include <gtest/gtest.h>
 

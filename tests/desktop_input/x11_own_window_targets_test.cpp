@@ -1,7 +1,7 @@
 // Where presses and keys land on the test X server, measured against "own" windows: the
 // topmost window at a point counts, a window manager's frame counts as its client, and the
 // focus counts through child windows.
-#include "linux/x11_desktop/x11_own_window_targets.h"
+#include "linux/x11/desktop/x11_own_window_targets.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "linux/audio/pulse_audio.h"
-#include "linux/audio/pulse_connection.h"
-#include "linux/audio/pulse_microphone.h"
+#include "linux/common/audio/pulse_audio.h"
+#include "linux/common/audio/pulse_connection.h"
+#include "linux/common/audio/pulse_microphone.h"
 #include "core/sound/voice_converter.h"
 #include "core/sound/voice_format.h"
 

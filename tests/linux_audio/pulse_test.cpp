@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "linux/audio/pulse_devices.h"
+#include "linux/common/audio/pulse_devices.h"
 #include "fakes/fake_audio_devices.h"
 #include "fakes/fake_accessibility.h"
 #include "fakes/fake_applications.h"

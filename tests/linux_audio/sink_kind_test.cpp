@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "linux/audio/pulse_devices.h"
+#include "linux/common/audio/pulse_devices.h"
 
 namespace tidewell::testing {
 namespace {

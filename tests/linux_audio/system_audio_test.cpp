@@ -1,6 +1,6 @@
 // System audio from the default sink's monitor on the private PulseAudio: a tone played into
 // the default sink comes back as mono float32 chunks of at most 64 KiB.
-#include "linux/audio/pulse_system_audio.h"
+#include "linux/common/audio/pulse_system_audio.h"
 
 #include <gtest/gtest.h>
 

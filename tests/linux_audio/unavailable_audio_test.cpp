@@ -1,11 +1,11 @@
-#include "linux/audio/unavailable_audio.h"
+#include "linux/common/audio/unavailable_audio.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "linux/audio/pulse_audio.h"
+#include "linux/common/audio/pulse_audio.h"
 
 #include "fakes/fake_loop.h"
 #include "fakes/fake_owner_authentication.h"

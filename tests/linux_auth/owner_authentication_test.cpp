@@ -1,4 +1,4 @@
-#include "linux/auth/linux_owner_authentication.h"
+#include "linux/common/auth/linux_owner_authentication.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "linux/auth/terminal_password_prompt.h"
+#include "linux/common/auth/terminal_password_prompt.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "linux/loop/qt_loop.h"
+#include "linux/common/loop/qt_loop.h"
 #include "support/qt_events.h"
 
 namespace tidewell::testing {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "linux/secrets/file_store.h"
+#include "linux/common/secrets/file_store.h"
 
 namespace tidewell {
 namespace {

@@ -10,7 +10,7 @@
 #include "private_collection.h"
 #include "core/protocol/json_records.h"
 #include "core/protocol/packet.h"
-#include "linux/secrets/libsecret_store.h"
+#include "linux/common/secrets/libsecret_store.h"
 #include "core/vault/vault.h"
 
 namespace tidewell::testing {

@@ -7,7 +7,7 @@
 #include <QThread>
 #include <cstdlib>
 
-#include "linux/session/qt_clipboard.h"
+#include "linux/common/session/qt_clipboard.h"
 
 namespace tidewell {
 namespace {

@@ -1,7 +1,7 @@
 // The computer's names.
 #include <gtest/gtest.h>
 
-#include "linux/session/host_names.h"
+#include "linux/common/session/host_names.h"
 
 namespace tidewell {
 namespace {

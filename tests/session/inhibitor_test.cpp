@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "linux/session/logind_inhibitor.h"
+#include "linux/common/session/logind_inhibitor.h"
 
 namespace tidewell {
 namespace {

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "linux/session/xdg_url_opener.h"
+#include "linux/common/session/xdg_url_opener.h"
 
 namespace tidewell {
 namespace {

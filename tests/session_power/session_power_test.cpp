@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "linux/input/x11_session_power.h"
+#include "linux/x11/input/x11_session_power.h"
 
 namespace tidewell::x11 {
 namespace {

@@ -1,4 +1,4 @@
-#include "linux/video/turbojpeg_writer.h"
+#include "linux/common/video/turbojpeg_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@ extern "C" {
 #include "core/capture/capture_settings.h"
 #include "core/capture/encoder.h"
 #include "decoding/decoding.h"
-#include "linux/video/x264_compressor.h"
+#include "linux/common/video/x264_compressor.h"
 
 namespace tidewell {
 namespace {

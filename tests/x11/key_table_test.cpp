@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "linux/input/key_table.h"
+#include "linux/x11/input/key_table.h"
 
 namespace tidewell::x11 {
 namespace {

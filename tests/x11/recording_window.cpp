@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "linux/input/xkb_state.h"
+#include "linux/x11/input/xkb_state.h"
 #include "x11/test_support.h"
 
 namespace tidewell::testing {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "linux/input/sysfs_power_sources.h"
+#include "linux/common/power/sysfs_power_sources.h"
 
 namespace tidewell::linux_power {
 namespace {

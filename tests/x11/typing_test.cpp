@@ -8,7 +8,7 @@
 
 #include "core/input/keys.h"
 #include "core/input/text.h"
-#include "linux/input/xkb_state.h"
+#include "linux/x11/input/xkb_state.h"
 #include "x11/recording_window.h"
 #include "x11/test_support.h"
 #include "x11/x11_input.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "linux/input/wheel.h"
+#include "linux/x11/input/wheel.h"
 
 namespace tidewell::x11 {
 namespace {

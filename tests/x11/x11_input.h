@@ -9,11 +9,11 @@
 #include "fakes/fake_audio_devices.h"
 #include "fakes/fake_power_sources.h"
 #include "core/input/input.h"
-#include "linux/capture/x11_displays.h"
-#include "linux/apps/desktop_applications.h"
-#include "linux/atspi/atspi_accessibility.h"
-#include "linux/input/x_connection.h"
-#include "linux/input/xtest_poster.h"
+#include "linux/x11/capture/x11_displays.h"
+#include "linux/common/apps/desktop_applications.h"
+#include "linux/common/atspi/atspi_accessibility.h"
+#include "linux/x11/input/x_connection.h"
+#include "linux/x11/input/xtest_poster.h"
 #include "core/sharing/desktop_status.h"
 
 namespace tidewell::testing {

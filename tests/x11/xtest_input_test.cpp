@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "linux/audio/pulse_audio.h"
-#include "linux/x11_desktop/x11_desktop_backend.h"
+#include "linux/common/audio/pulse_audio.h"
+#include "linux/x11/desktop/x11_desktop_backend.h"
 #include "core/sharing/desktop_status.h"
-#include "linux/input/xtest_permission.h"
+#include "linux/x11/input/xtest_permission.h"
 #include "x11/recording_window.h"
 #include "x11/x11_input.h"
 

@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "linux/capture/x11_displays.h"
-#include "linux/capture/x11_screen_source.h"
+#include "linux/x11/capture/x11_displays.h"
+#include "linux/x11/capture/x11_screen_source.h"
 #include "decoding/decoding.h"
 #include "fakes/thread_loop.h"
-#include "linux/video/turbojpeg_writer.h"
-#include "linux/video/x264_compressor.h"
+#include "linux/common/video/turbojpeg_writer.h"
+#include "linux/common/video/x264_compressor.h"
 #include "x11capture/test_desktop.h"
 
 namespace tidewell {

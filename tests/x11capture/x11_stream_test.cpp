@@ -1,6 +1,6 @@
 // The X11 screen stream on the private Xvfb, ticked by hand: what it reads, when a sample is
 // complete or idle, the cursor, and the host's own windows.
-#include "linux/capture/x11_screen_source.h"
+#include "linux/x11/capture/x11_screen_source.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "linux/capture/x11_displays.h"
+#include "linux/x11/capture/x11_displays.h"
 #include "decoding/decoding.h"
 #include "fakes/fake_task_queue.h"
 #include "x11capture/test_desktop.h"

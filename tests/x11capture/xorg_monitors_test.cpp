@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/capture/capture_settings.h"
-#include "linux/capture/x11_displays.h"
-#include "linux/capture/x11_screen_source.h"
+#include "linux/x11/capture/x11_displays.h"
+#include "linux/x11/capture/x11_screen_source.h"
 #include "decoding/decoding.h"
 #include "fakes/fake_task_queue.h"
 #include "x11capture/test_desktop.h"

@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <thread>
 
-#include "linux/capture/x11_displays.h"
+#include "linux/x11/capture/x11_displays.h"
 #include "fakes/fake_input_platform.h"
-#include "linux/apps/desktop_applications.h"
-#include "linux/atspi/atspi_accessibility.h"
-#include "linux/input/ewmh.h"
-#include "linux/input/xtest_poster.h"
+#include "linux/common/apps/desktop_applications.h"
+#include "linux/common/atspi/atspi_accessibility.h"
+#include "linux/x11/input/ewmh.h"
+#include "linux/x11/input/xtest_poster.h"
 #include "x11/test_support.h"
 #include "x11/x11_input.h"
 
