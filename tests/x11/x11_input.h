@@ -12,7 +12,7 @@
 #include "linux/x11/capture/x11_displays.h"
 #include "linux/common/apps/desktop_applications.h"
 #include "linux/common/atspi/atspi_accessibility.h"
-#include "linux/x11/input/x_connection.h"
+#include "linux/x11/connection.h"
 #include "linux/x11/input/xtest_poster.h"
 #include "core/sharing/desktop_status.h"
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "linux/common/glib/gobject_ref.h"
 #include "linux/x11/input/ewmh.h"
 
 namespace tidewell::apps {
@@ -17,10 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Unref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-using AppInfo = std::unique_ptr<GDesktopAppInfo, Unref>;
+using AppInfo = glib::Ref<GDesktopAppInfo>;
 
 AppInfo load(const std::string& path) { return AppInfo(g_desktop_app_info_new_from_filename(path.c_str())); }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "linux/x11/input/x_connection.h"
+#include "linux/x11/connection.h"
 #include "core/platform/applications.h"
 #include "core/platform/loop.h"
 

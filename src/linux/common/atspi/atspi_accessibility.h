@@ -4,7 +4,7 @@
 // application menu comes first), so no item is skipped.
 #include <memory>
 
-#include "linux/x11/input/x_connection.h"
+#include "linux/x11/connection.h"
 #include "core/platform/accessibility.h"
 
 namespace tidewell::atspi {

@@ -21,12 +21,11 @@
 #include <string>
 #include <vector>
 
+#include "linux/common/glib/gobject_ref.h"
+
 namespace tidewell::atspi {
 
-struct Unref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-using Object = std::unique_ptr<AtspiAccessible, Unref>;
+using Object = glib::Ref<AtspiAccessible>;
 
 // How long one call waits for an application's answer.
 inline constexpr std::chrono::milliseconds callTimeout{800};

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "linux/common/glib/gobject_ref.h"
+
 namespace tidewell {
 
 namespace {
@@ -19,12 +21,7 @@ const SecretSchema* schema() {
     return &value;
 }
 
-template <class T>
-struct Unref {
-    void operator()(T* p) const { g_object_unref(p); }
-};
-template <class T>
-using Ref = std::unique_ptr<T, Unref<T>>;
+using glib::Ref;
 
 struct ErrorHolder {
     GError* error = nullptr;

@@ -1,6 +1,6 @@
 #include "linux/x11/capture/x11_displays.h"
 
-#include "linux/x11/capture/x11_connection.h"
+#include "linux/x11/capture/capture_connection.h"
 #include "linux/x11/capture/x11_monitors.h"
 #include "core/platform/screen_stream.h"
 
@@ -12,7 +12,7 @@ X11Displays::~X11Displays() = default;
 XConnection& X11Displays::connection() {
     if (!connection_ || connection_->broken()) {
         connection_.reset();
-        connection_ = std::make_unique<XConnection>(displayName_);
+        connection_ = openCaptureConnection(displayName_);
     }
     return *connection_;
 }

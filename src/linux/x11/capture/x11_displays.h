@@ -10,7 +10,9 @@
 
 namespace tidewell {
 
+namespace x11 {
 class XConnection;
+}
 
 class X11Displays final : public Displays {
 public:
@@ -23,11 +25,11 @@ public:
 
 private:
     MonitorListing read();
-    XConnection& connection();  // under mutex_; reopened when broken
+    x11::XConnection& connection();  // under mutex_; reopened when broken
 
     std::string displayName_;
     std::mutex mutex_;
-    std::unique_ptr<XConnection> connection_;
+    std::shared_ptr<x11::XConnection> connection_;
 };
 
 }  // namespace tidewell

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "linux/x11/capture/x11_connection.h"
+#include "linux/x11/capture/capture_connection.h"
 #include "core/platform/screen_stream.h"
 
 namespace tidewell {

@@ -10,7 +10,9 @@
 
 namespace tidewell {
 
+namespace x11 {
 class XConnection;
+}
 
 struct MonitorListing {
     std::vector<DisplayInfo> displays;
@@ -18,9 +20,9 @@ struct MonitorListing {
 };
 
 // Throws ScreenError when the connection is lost while asking.
-MonitorListing readMonitors(XConnection& x);
+MonitorListing readMonitors(x11::XConnection& x);
 
 // The root-window rectangle of display `id`, if it is connected.
-std::optional<Rect> monitorBounds(XConnection& x, std::uint32_t id);
+std::optional<Rect> monitorBounds(x11::XConnection& x, std::uint32_t id);
 
 }  // namespace tidewell

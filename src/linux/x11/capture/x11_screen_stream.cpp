@@ -47,9 +47,9 @@ StageSettings stageOf(const StreamSettings& settings, const Rect& source) {
 
 X11ScreenStream::X11ScreenStream(const std::string& displayName, const StreamSettings& settings, TaskQueue& queue,
                                  StreamHandlers handlers)
-    : x_(displayName),
+    : x_(openCaptureConnection(displayName)),
       settings_(settings),
-      source_(sourceOf(x_, settings_)),
+      source_(sourceOf(*x_, settings_)),
       handlers_(std::move(handlers)),
       queue_(queue),
       stage_(stageOf(settings_, source_)) {
@@ -66,8 +66,8 @@ X11ScreenStream::SharedMemory::~SharedMemory() {
 X11ScreenStream::~X11ScreenStream() {
     stop();
     if (segment_) {
-        xcb_shm_detach(x_.get(), segment_);
-        xcb_flush(x_.get());
+        xcb_shm_detach(x_->get(), segment_);
+        xcb_flush(x_->get());
     }
 }
 
@@ -76,7 +76,7 @@ void X11ScreenStream::stop() {
 }
 
 void X11ScreenStream::attachSharedMemory() {
-    xcb_connection_t* c = x_.get();
+    xcb_connection_t* c = x_->get();
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
     if (!shm || !shm->present) throw ScreenError(unreadableText);
     const std::size_t bytes = static_cast<std::size_t>(source_.width) * 4 * static_cast<std::size_t>(source_.height);
@@ -99,14 +99,14 @@ void X11ScreenStream::attachSharedMemory() {
 }
 
 void X11ScreenStream::watchChanges() {
-    xcb_connection_t* c = x_.get();
+    xcb_connection_t* c = x_->get();
     const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c, &xcb_damage_id);
     if (damage && damage->present) {
         Reply<xcb_damage_query_version_reply_t> version(
             xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
         if (version) {
             damage_ = xcb_generate_id(c);
-            xcb_damage_create(c, damage_, x_.root(), XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
+            xcb_damage_create(c, damage_, x_->root(), XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
             damageEvent_ = static_cast<std::uint8_t>(damage->first_event + XCB_DAMAGE_NOTIFY);
             hasDamage_ = true;
         }
@@ -116,7 +116,7 @@ void X11ScreenStream::watchChanges() {
         Reply<xcb_xfixes_query_version_reply_t> version(
             xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
         if (version && version->major_version >= 1) {
-            xcb_xfixes_select_cursor_input(c, x_.root(), XCB_XFIXES_CURSOR_NOTIFY_MASK_DISPLAY_CURSOR);
+            xcb_xfixes_select_cursor_input(c, x_->root(), XCB_XFIXES_CURSOR_NOTIFY_MASK_DISPLAY_CURSOR);
             cursorEvent_ = static_cast<std::uint8_t>(fixes->first_event + XCB_XFIXES_CURSOR_NOTIFY);
             hasCursor_ = true;
         }
@@ -126,7 +126,7 @@ void X11ScreenStream::watchChanges() {
 
 std::optional<CursorImage> X11ScreenStream::readCursor() {
     if (!hasCursor_) return std::nullopt;
-    xcb_connection_t* c = x_.get();
+    xcb_connection_t* c = x_->get();
     Reply<xcb_xfixes_get_cursor_image_reply_t> image(
         xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr));
     if (!image) return std::nullopt;
@@ -142,11 +142,11 @@ void X11ScreenStream::readOwnWindows() {
     if (!settings_.ownWindows) return;
     ownWindows_ = settings_.ownWindows();
     if (ownWindows_.empty()) return;
-    xcb_connection_t* c = x_.get();
+    xcb_connection_t* c = x_->get();
     pendingWindows_.clear();
     for (const std::uint32_t window : ownWindows_)
         pendingWindows_.push_back({xcb_get_window_attributes(c, window), xcb_get_geometry(c, window),
-                                   xcb_translate_coordinates(c, window, x_.root(), 0, 0)});
+                                   xcb_translate_coordinates(c, window, x_->root(), 0, 0)});
     for (const PendingWindow& p : pendingWindows_) {
         Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, p.attributes, nullptr));
         Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, p.geometry, nullptr));
@@ -160,7 +160,7 @@ void X11ScreenStream::readOwnWindows() {
 
 void X11ScreenStream::readEvents(bool& damaged, bool& cursorChanged) {
     bool anyDamage = false;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(x_.get())) {
+    while (xcb_generic_event_t* event = xcb_poll_for_event(x_->get())) {
         const std::uint8_t type = event->response_type & 0x7F;
         if (hasDamage_ && type == damageEvent_) {
             const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
@@ -173,7 +173,7 @@ void X11ScreenStream::readEvents(bool& damaged, bool& cursorChanged) {
         std::free(event);
     }
     // Bounding-box reports start again only once the region is emptied.
-    if (anyDamage) xcb_damage_subtract(x_.get(), damage_, XCB_NONE, XCB_NONE);
+    if (anyDamage) xcb_damage_subtract(x_->get(), damage_, XCB_NONE, XCB_NONE);
 }
 
 void X11ScreenStream::lose() {
@@ -183,8 +183,8 @@ void X11ScreenStream::lose() {
 
 void X11ScreenStream::tick() {
     if (dead_) return;
-    xcb_connection_t* c = x_.get();
-    const auto pointerCookie = xcb_query_pointer(c, x_.root());
+    xcb_connection_t* c = x_->get();
+    const auto pointerCookie = xcb_query_pointer(c, x_->root());
     bool damaged = false, cursorChanged = false;
     readEvents(damaged, cursorChanged);
     SourceChanges changes;
@@ -195,7 +195,7 @@ void X11ScreenStream::tick() {
         cursorRead_ = true;
     }
     Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, pointerCookie, nullptr));
-    if (!pointer || x_.broken()) return lose();
+    if (!pointer || x_->broken()) return lose();
     if (pointer->same_screen)
         changes.pointer = Point{static_cast<double>(pointer->root_x - source_.x), static_cast<double>(pointer->root_y - source_.y)};
 
@@ -211,13 +211,13 @@ void X11ScreenStream::tick() {
     xcb_generic_error_t* error = nullptr;
     Reply<xcb_shm_get_image_reply_t> grabbed(xcb_shm_get_image_reply(
         c,
-        xcb_shm_get_image(c, x_.root(), static_cast<std::int16_t>(s.x), static_cast<std::int16_t>(s.y),
+        xcb_shm_get_image(c, x_->root(), static_cast<std::int16_t>(s.x), static_cast<std::int16_t>(s.y),
                           static_cast<std::uint16_t>(s.width), static_cast<std::uint16_t>(s.height), ~0u,
                           XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
         &error));
     Reply<xcb_generic_error_t> failure(error);
     if (!grabbed) {
-        if (x_.broken()) lose();
+        if (x_->broken()) lose();
         return;  // e.g. the screen shrank under us; the display list will tell the controller
     }
     const BgraView grab{shared_.pixels, static_cast<int>(s.width) * 4, static_cast<int>(s.width), static_cast<int>(s.height)};

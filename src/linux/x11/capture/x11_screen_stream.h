@@ -12,7 +12,7 @@
 #include <xcb/shm.h>
 
 #include "core/capture/picture_stage.h"
-#include "linux/x11/capture/x11_connection.h"
+#include "linux/x11/capture/capture_connection.h"
 #include "core/platform/screen_stream.h"
 
 namespace tidewell {
@@ -40,7 +40,7 @@ private:
     void readOwnWindows();
     void lose();
 
-    XConnection x_;
+    std::shared_ptr<XConnection> x_;
     StreamSettings settings_;
     Rect source_;  // the display's rectangle, root-window pixels
     StreamHandlers handlers_;

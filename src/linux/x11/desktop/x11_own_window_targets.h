@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "linux/x11/desktop/own_window_gate.h"
-#include "linux/x11/input/x_connection.h"
+#include "linux/x11/connection.h"
 
 namespace tidewell {
 

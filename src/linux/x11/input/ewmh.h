@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "linux/x11/input/x_connection.h"
+#include "linux/x11/connection.h"
 #include "core/platform/accessibility.h"
 
 namespace tidewell::x11 {

@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "linux/x11/input/x_connection.h"
+#include "linux/x11/connection.h"
 #include "linux/x11/input/x_keyboard.h"
 
 namespace tidewell::x11 {

@@ -3,7 +3,7 @@
 // `loginctl lock-session`), display sleep and wake through DPMS.
 #include <memory>
 
-#include "linux/x11/input/x_connection.h"
+#include "linux/x11/connection.h"
 #include "core/platform/session_power.h"
 
 namespace tidewell::x11 {

@@ -7,10 +7,21 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 namespace tidewell::x11 {
 namespace {
+
+// Reads and drops queued events, telling whether the keyboard mapping changed meanwhile.
+bool drainEvents(xcb_connection_t* connection) {
+    bool mappingChanged = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+        if (isKeyboardChange(connection, event)) mappingChanged = true;
+        std::free(event);
+    }
+    return mappingChanged;
+}
 
 Keysym upperCase(Keysym keysym) {
     if (keysym >= XK_a && keysym <= XK_z) return keysym - (XK_a - XK_A);
@@ -74,7 +85,7 @@ void XKeyboard::readGroup() {
 }
 
 void XKeyboard::sync() {
-    if (connection_->drainEvents()) refresh();
+    if (drainEvents(connection_->get())) refresh();
     readGroup();
 }
 

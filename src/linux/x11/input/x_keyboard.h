@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "linux/x11/input/key_table.h"
-#include "linux/x11/input/x_connection.h"
+#include "linux/x11/connection.h"
 
 namespace tidewell::x11 {
 

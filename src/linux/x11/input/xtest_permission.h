@@ -3,7 +3,7 @@
 // Menus and protected entry also need the accessibility bus; without it they answer nothing.
 #include <memory>
 
-#include "linux/x11/input/x_connection.h"
+#include "linux/x11/connection.h"
 #include "core/platform/accessibility.h"
 
 namespace tidewell::x11 {

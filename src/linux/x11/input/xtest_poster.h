@@ -10,7 +10,7 @@
 
 #include "linux/x11/input/keyboard_thread.h"
 #include "linux/x11/input/wheel.h"
-#include "linux/x11/input/x_connection.h"
+#include "linux/x11/connection.h"
 #include "core/platform/event_poster.h"
 
 namespace tidewell::x11 {

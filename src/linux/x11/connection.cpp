@@ -1,9 +1,6 @@
-#include "linux/x11/input/x_connection.h"
+#include "linux/x11/connection.h"
 
-#include "linux/x11/input/xkb_state.h"
-
-#include <cstdlib>
-#include <cstring>
+#include <utility>
 
 namespace tidewell::x11 {
 
@@ -20,11 +17,13 @@ std::shared_ptr<XConnection> XConnection::open(const char* display) {
         xcb_disconnect(connection);
         return nullptr;
     }
-    return std::shared_ptr<XConnection>(new XConnection(connection, screens.data->root, display ? display : ""));
+    return std::shared_ptr<XConnection>(new XConnection(connection, screens.data, display ? display : ""));
 }
 
-XConnection::~XConnection() { xcb_disconnect(connection_); }
+XConnection::XConnection(xcb_connection_t* connection, xcb_screen_t* screen, std::string displayName)
+    : connection_(connection), screen_(screen), displayName_(std::move(displayName)) {}
 
+XConnection::~XConnection() { xcb_disconnect(connection_); }
 xcb_atom_t XConnection::atom(const std::string& name) {
     if (auto found = atoms_.find(name); found != atoms_.end()) return found->second;
     auto cookie = xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.c_str());
@@ -53,15 +52,6 @@ std::optional<std::string> XConnection::text(xcb_window_t window, const std::str
     if (!reply || reply->format != 8 || reply->type == XCB_ATOM_NONE) return std::nullopt;
     return std::string(static_cast<const char*>(xcb_get_property_value(reply.get())),
                        static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
-}
-
-bool XConnection::drainEvents() {
-    bool mappingChanged = false;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        if (isKeyboardChange(connection_, event)) mappingChanged = true;
-        std::free(event);
-    }
-    return mappingChanged;
 }
 
 }  // namespace tidewell::x11

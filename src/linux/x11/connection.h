@@ -1,12 +1,14 @@
 #pragma once
-// One XCB connection to the X server with its root window and interned atoms.
+// One XCB connection to the X server: its default screen, interned atoms and property reads.
+// Opening never throws; callers decide what an unreachable display means to them.
 #include <xcb/xcb.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace tidewell::x11 {
@@ -22,7 +24,11 @@ public:
     xcb_connection_t* get() const { return connection_; }
     // The name it was opened with (empty: DISPLAY), for opening a second connection to it.
     const std::string& displayName() const { return displayName_; }
-    xcb_window_t root() const { return root_; }
+    xcb_window_t root() const { return screen_->root; }
+    int width() const { return screen_->width_in_pixels; }
+    int height() const { return screen_->height_in_pixels; }
+    int depth() const { return screen_->root_depth; }
+    bool broken() const { return xcb_connection_has_error(connection_) != 0; }
     xcb_atom_t atom(const std::string& name);
 
     // A 32-bit property of `window` (CARDINAL, WINDOW, ...); empty when absent.
@@ -30,19 +36,15 @@ public:
     // A text property (UTF8_STRING or STRING); none when absent.
     std::optional<std::string> text(xcb_window_t window, const std::string& property);
 
-    // Reads and drops queued events, telling whether the keyboard mapping changed meanwhile.
-    bool drainEvents();
-
 private:
-    XConnection(xcb_connection_t* connection, xcb_window_t root, std::string displayName)
-        : connection_(connection), root_(root), displayName_(std::move(displayName)) {}
+    XConnection(xcb_connection_t* connection, xcb_screen_t* screen, std::string displayName);
     xcb_connection_t* connection_;
-    xcb_window_t root_;
+    xcb_screen_t* screen_;
     std::string displayName_;
     std::map<std::string, xcb_atom_t> atoms_;
 };
 
-// Frees XCB replies.
+// XCB replies are malloc'ed; this frees them.
 struct FreeReply {
     void operator()(void* reply) const { std::free(reply); }
 };
