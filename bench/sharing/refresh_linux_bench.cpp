@@ -11,7 +11,7 @@
 #include "fakes/fake_audio_devices.h"
 #include "linux/common/power/sysfs_power_sources.h"
 #include "linux/x11/input/xtest_permission.h"
-#include "sharing/harness.h"
+#include "core/sharing/harness.h"
 #include "core/sharing/desktop_status.h"
 
 namespace tidewell::testing {

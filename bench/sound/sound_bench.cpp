@@ -12,7 +12,7 @@
 #include "linux/common/audio/pulse_devices.h"
 #include "linux/common/audio/pulse_output.h"
 #include "fakes/fake_loop.h"
-#include "sound/signal.h"
+#include "core/sound/signal.h"
 #include "core/sound/sound_player.h"
 #include "core/sound/voice_converter.h"
 #include "core/sound/voice_format.h"

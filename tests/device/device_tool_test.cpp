@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "../net/tls_fixture.h"
+#include "linux/common/net/tls_fixture.h"
 #include "device/records_io.h"
 #include "core/protocol/base64.h"
 #include "core/protocol/json_records.h"

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "e2e/session.h"
-#include "files/temp_folder.h"
+#include "core/files/temp_folder.h"
 #include "core/protocol/base64.h"
 #include "core/protocol/uuid.h"
 

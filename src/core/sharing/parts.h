@@ -2,7 +2,7 @@
 // What the controller needs of the pieces it drives: the links, the capture runs, the input
 // injector, the sound player, the intercom, file receiving and the state of the desktop. Each is
 // the narrow face the controller calls. The real pieces implement them themselves (Link,
-// Capture, Input, SoundPlayer, Intercom, Incoming); tests put fakes there (tests/sharing/fakes.h).
+// Capture, Input, SoundPlayer, Intercom, Incoming); tests put fakes there (tests/core/sharing/fakes.h).
 #include <cstdint>
 #include <functional>
 #include <map>
