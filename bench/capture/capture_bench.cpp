@@ -27,14 +27,14 @@
 #include <optional>
 
 #include "allocation_count.h"
-#include "capture/capture_settings.h"
-#include "capture/worker_queue.h"
-#include "capture/x11_displays.h"
-#include "capture/x11_screen_source.h"
+#include "core/capture/capture_settings.h"
+#include "core/capture/worker_queue.h"
+#include "linux/x11/capture/x11_displays.h"
+#include "linux/x11/capture/x11_screen_source.h"
 #include "decoding/decoding.h"
 #include "private_display.h"
 #include "side_by_side.h"
-#include "video/x264_compressor.h"
+#include "linux/common/video/x264_compressor.h"
 
 namespace tidewell::bench {
 namespace {

@@ -19,12 +19,12 @@
 #include <vector>
 
 #include "allocation_count.h"
-#include "capture/capture.h"
-#include "capture/x11_displays.h"
-#include "capture/x11_screen_source.h"
+#include "core/capture/capture.h"
+#include "linux/x11/capture/x11_displays.h"
+#include "linux/x11/capture/x11_screen_source.h"
 #include "fakes/thread_loop.h"
-#include "video/turbojpeg_writer.h"
-#include "video/x264_compressor.h"
+#include "linux/common/video/turbojpeg_writer.h"
+#include "linux/common/video/x264_compressor.h"
 
 extern char** environ;
 

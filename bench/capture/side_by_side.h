@@ -3,7 +3,7 @@
 // and (ours only) capture-to-frame-callback latency and allocations per frame.
 #include <string>
 
-#include "protocol/records.h"
+#include "core/protocol/records.h"
 
 namespace tidewell::bench {
 

@@ -18,7 +18,7 @@
 #include "device/device_link.h"
 #include "device/records_io.h"
 #include "e2e/process.h"
-#include "protocol/packet.h"
+#include "core/protocol/packet.h"
 
 namespace tidewell {
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
-#include "loop/qt_loop.h"
-#include "x11/recording_window.h"
-#include "x11/x11_input.h"
+#include "linux/common/loop/qt_loop.h"
+#include "linux/x11/input/recording_window.h"
+#include "linux/x11/input/x11_input.h"
 
 namespace tidewell::testing {
 namespace {

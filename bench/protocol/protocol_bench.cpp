@@ -1,9 +1,9 @@
 // Encoding and decoding speed of the messages and packets that dominate the traffic.
 #include <benchmark/benchmark.h>
 
-#include "protocol/message.h"
-#include "protocol/message_paths.h"
-#include "protocol/packet.h"
+#include "core/protocol/message.h"
+#include "core/protocol/message_paths.h"
+#include "core/protocol/packet.h"
 
 namespace tidewell {
 namespace {

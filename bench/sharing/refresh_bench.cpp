@@ -2,7 +2,7 @@
 // work on fakes (idle, sharing, and during a session, where it also rebuilds the snapshot).
 #include <benchmark/benchmark.h>
 
-#include "sharing/harness.h"
+#include "core/sharing/harness.h"
 
 namespace tidewell::testing {
 namespace {

@@ -6,13 +6,13 @@
 
 #include <memory>
 
-#include "apps/desktop_applications.h"
-#include "capture/x11_displays.h"
+#include "linux/common/apps/desktop_applications.h"
+#include "linux/x11/capture/x11_displays.h"
 #include "fakes/fake_audio_devices.h"
-#include "linux/input/sysfs_power_sources.h"
-#include "linux/input/xtest_permission.h"
-#include "sharing/harness.h"
-#include "sharing/desktop_status.h"
+#include "linux/common/power/sysfs_power_sources.h"
+#include "linux/x11/input/xtest_permission.h"
+#include "core/sharing/harness.h"
+#include "core/sharing/desktop_status.h"
 
 namespace tidewell::testing {
 namespace {

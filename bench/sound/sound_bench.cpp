@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <thread>
 
-#include "audio/pulse_audio.h"
-#include "audio/pulse_connection.h"
-#include "audio/pulse_devices.h"
-#include "audio/pulse_output.h"
+#include "linux/common/audio/pulse_audio.h"
+#include "linux/common/audio/pulse_connection.h"
+#include "linux/common/audio/pulse_devices.h"
+#include "linux/common/audio/pulse_output.h"
 #include "fakes/fake_loop.h"
-#include "sound/signal.h"
-#include "sound/sound_player.h"
-#include "sound/voice_converter.h"
-#include "sound/voice_format.h"
+#include "core/sound/signal.h"
+#include "core/sound/sound_player.h"
+#include "core/sound/voice_converter.h"
+#include "core/sound/voice_format.h"
 
 namespace tidewell {
 namespace {

@@ -20,10 +20,10 @@
 #include <thread>
 
 #include "device/device_link.h"
-#include "identity/host_identity.h"
-#include "link/link.h"
-#include "loop/qt_loop.h"
-#include "net/qt_network.h"
+#include "core/identity/host_identity.h"
+#include "core/link/link.h"
+#include "linux/common/loop/qt_loop.h"
+#include "linux/common/net/qt_network.h"
 
 namespace tidewell {
 namespace {

@@ -23,9 +23,9 @@
 #include "device/viewer/viewer_session.h"
 #include "e2e/screen_grab.h"
 #include "e2e/session.h"
-#include "files/temp_folder.h"
-#include "video/x264_compressor.h"
-#include "x11capture/test_desktop.h"
+#include "core/files/temp_folder.h"
+#include "linux/common/video/x264_compressor.h"
+#include "linux/x11/capture/test_desktop.h"
 
 namespace tidewell::bench {
 namespace {

@@ -2,7 +2,7 @@
 // coding error or gives records that survive a write and read, and whose validity can be judged.
 #include <cstdlib>
 
-#include "protocol/json_records.h"
+#include "core/protocol/json_records.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tidewell;

@@ -2,8 +2,8 @@
 // that encodes and decodes back to itself; the bulk path never disagrees with the general one.
 #include <cstdlib>
 
-#include "protocol/message.h"
-#include "protocol/message_paths.h"
+#include "core/protocol/message.h"
+#include "core/protocol/message_paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tidewell;

@@ -2,7 +2,7 @@
 // known errors or give a packet whose wire form reads back as the same packet.
 #include <cstdlib>
 
-#include "protocol/packet.h"
+#include "core/protocol/packet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tidewell;

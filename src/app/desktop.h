@@ -1,7 +1,7 @@
 #pragma once
 // What the application asks of the Linux desktop: its animation setting, and the settings
 // program closest to a permission.
-#include "ui/readiness.h"
+#include "core/ui/readiness.h"
 
 namespace tidewell::app {
 

@@ -2,7 +2,7 @@
 
 #include "app/login_item.h"
 #include "app/qt_text.h"
-#include "ui/dashboard.h"
+#include "core/ui/dashboard.h"
 
 namespace tidewell::app {
 

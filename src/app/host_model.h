@@ -11,8 +11,8 @@
 
 #include "app/host_port.h"
 #include "app/notified_properties.h"
-#include "ui/audio_panel.h"
-#include "ui/shell.h"
+#include "core/ui/audio_panel.h"
+#include "core/ui/shell.h"
 
 namespace tidewell::app {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "protocol/records.h"
-#include "ui/sharing_state.h"
+#include "core/protocol/records.h"
+#include "core/ui/sharing_state.h"
 
 namespace tidewell::app {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/sharing_port.h"
-#include "intercom/intercom.h"
+#include "core/intercom/intercom.h"
 
 namespace tidewell::app {
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-#include "ui/shell.h"
+#include "core/ui/shell.h"
 
 namespace tidewell::app {
 

@@ -10,7 +10,7 @@
 #include "app/single_instance.h"
 #include "headless/headless.h"
 #include "host/desktop_session.h"
-#include "version/version.h"
+#include "core/version/version.h"
 
 int main(int argc, char** argv) {
     if (tidewell::printedVersion(argc, argv, "tidewell-host")) return 0;

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "auth/password_prompt.h"
+#include "linux/common/auth/password_prompt.h"
 
 class QDialog;
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "sharing/sharing.h"
+#include "core/sharing/sharing.h"
 
 namespace tidewell::app {
 

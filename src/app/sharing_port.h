@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/host_port.h"
-#include "sharing/sharing.h"
+#include "core/sharing/sharing.h"
 
 namespace tidewell::app {
 

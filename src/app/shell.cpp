@@ -10,7 +10,7 @@
 #include "app/artwork/painting.h"
 #include "app/desktop.h"
 #include "app/qt_text.h"
-#include "ui/shell.h"
+#include "core/ui/shell.h"
 
 namespace tidewell::app {
 

@@ -9,7 +9,7 @@
 
 #include "app/host_port.h"
 #include "app/notified_properties.h"
-#include "ui/tour.h"
+#include "core/ui/tour.h"
 
 namespace tidewell::app {
 

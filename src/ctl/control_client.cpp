@@ -7,8 +7,8 @@
 
 #include <cstdio>
 
-#include "console/command.h"
-#include "console/control.h"
+#include "core/console/command.h"
+#include "core/console/control.h"
 #include "ctl/watch.h"
 
 namespace tidewell::ctl {

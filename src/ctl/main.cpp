@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "ctl/control_client.h"
-#include "version/version.h"
+#include "core/version/version.h"
 
 int main(int argc, char** argv) {
     if (tidewell::printedVersion(argc, argv, "tidewell-host-ctl")) return 0;

@@ -11,8 +11,8 @@
 
 #include <cstdio>
 
-#include "console/control.h"
-#include "console/visible_text.h"
+#include "core/console/control.h"
+#include "core/console/visible_text.h"
 #include "ctl/control_client.h"
 #include "headless/line_reader.h"
 

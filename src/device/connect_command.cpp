@@ -10,7 +10,7 @@
 #include "device/commands.h"
 #include "device/exit_codes.h"
 #include "device/records_io.h"
-#include "protocol/message.h"
+#include "core/protocol/message.h"
 
 namespace tidewell::device {
 

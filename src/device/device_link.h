@@ -9,8 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "protocol/bytes.h"
-#include "protocol/packet.h"
+#include "core/protocol/bytes.h"
+#include "core/protocol/packet.h"
 
 struct ssl_st;
 struct ssl_ctx_st;

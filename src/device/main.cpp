@@ -7,7 +7,7 @@
 
 #include "device/commands.h"
 #include "device/exit_codes.h"
-#include "version/version.h"
+#include "core/version/version.h"
 
 namespace {
 

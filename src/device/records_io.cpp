@@ -10,8 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "protocol/base64.h"
-#include "protocol/json_records.h"
+#include "core/protocol/base64.h"
+#include "core/protocol/json_records.h"
 
 namespace tidewell::device {
 

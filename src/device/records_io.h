@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "device/device_link.h"
-#include "protocol/records.h"
+#include "core/protocol/records.h"
 
 namespace tidewell::device {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "console/control.h"
-#include "session/bus_caller.h"
+#include "core/console/control.h"
+#include "linux/common/session/bus_caller.h"
 
 namespace tidewell {
 namespace {

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "console/options.h"
-#include "console/visible_text.h"
+#include "core/console/options.h"
+#include "core/console/visible_text.h"
 #include "headless/control_service.h"
 #include "host/desktop_session.h"
 #include "host/host_assembly.h"
@@ -27,7 +27,7 @@
 #include "headless/terminal_host.h"
 #include "headless/virtual_display.h"
 #include "headless/x_server_watch.h"
-#include "link/link.h"
+#include "core/link/link.h"
 
 namespace tidewell {
 namespace {

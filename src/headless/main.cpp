@@ -1,5 +1,5 @@
 #include "headless/headless.h"
-#include "version/version.h"
+#include "core/version/version.h"
 
 int main(int argc, char** argv) {
     if (tidewell::printedVersion(argc, argv, "tidewell-host")) return 0;

@@ -4,7 +4,7 @@
 // command for a password). The reader goes on once the question is answered or withdrawn.
 #include <string>
 
-#include "auth/terminal_password_prompt.h"
+#include "linux/common/auth/terminal_password_prompt.h"
 #include "headless/line_reader.h"
 
 namespace tidewell {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <utility>
 
-#include "console/control.h"
-#include "console/qr_blocks.h"
-#include "console/revoke_choice.h"
-#include "console/visible_text.h"
-#include "sharing/device_name.h"
+#include "core/console/control.h"
+#include "core/console/qr_blocks.h"
+#include "core/console/revoke_choice.h"
+#include "core/console/visible_text.h"
+#include "core/sharing/device_name.h"
 
 namespace tidewell {
 namespace {

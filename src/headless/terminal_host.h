@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "console/command.h"
-#include "intercom/intercom.h"
-#include "sharing/sharing.h"
+#include "core/console/command.h"
+#include "core/intercom/intercom.h"
+#include "core/sharing/sharing.h"
 
 namespace tidewell {
 

@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "protocol/bytes.h"
+#include "core/protocol/bytes.h"
 
 namespace tidewell {
 namespace {

@@ -2,8 +2,8 @@
 // Stand-ins for the desktop pieces a host without a desktop backend (or without a clipboard) cannot
 // drive. Each one refuses plainly (no screens, no input) instead of pretending. Sound has its own
 // stand-ins, for a host without a sound server (audio/unavailable_audio.h).
-#include "platform/clipboard.h"
-#include "sharing/parts.h"
+#include "core/platform/clipboard.h"
+#include "core/sharing/parts.h"
 
 namespace tidewell {
 

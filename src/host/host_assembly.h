@@ -12,19 +12,19 @@
 #include <string>
 #include <vector>
 
-#include "audio/pulse_audio.h"
-#include "auth/password_prompt.h"
+#include "linux/common/audio/pulse_audio.h"
+#include "linux/common/auth/password_prompt.h"
 #include "host/absent_parts.h"
 #include "host/desktop_session.h"
-#include "linux/input/sysfs_power_sources.h"
-#include "platform/desktop_backend.h"
-#include "loop/qt_loop.h"
-#include "net/qt_network.h"
-#include "platform/secret_store.h"
-#include "session/logind_inhibitor.h"
-#include "session/xdg_url_opener.h"
-#include "sharing/sharing.h"
-#include "intercom/intercom.h"
+#include "linux/common/power/sysfs_power_sources.h"
+#include "core/platform/desktop_backend.h"
+#include "linux/common/loop/qt_loop.h"
+#include "linux/common/net/qt_network.h"
+#include "core/platform/secret_store.h"
+#include "linux/common/session/logind_inhibitor.h"
+#include "linux/common/session/xdg_url_opener.h"
+#include "core/sharing/sharing.h"
+#include "core/intercom/intercom.h"
 
 namespace tidewell {
 

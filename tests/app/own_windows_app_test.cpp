@@ -15,7 +15,7 @@
 #include "app_harness.h"
 #include "decoding/decoding.h"
 #include "device/device_link.h"
-#include "x11capture/test_desktop.h"
+#include "linux/x11/capture/test_desktop.h"
 
 namespace tidewell::app::testing {
 namespace {

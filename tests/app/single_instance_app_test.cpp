@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "e2e/private_bus.h"
-#include "files/temp_folder.h"
+#include "core/files/temp_folder.h"
 
 namespace tidewell::e2e {
 namespace {

@@ -5,10 +5,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "../net/tls_fixture.h"
+#include "linux/common/net/tls_fixture.h"
 #include "device/records_io.h"
-#include "protocol/base64.h"
-#include "protocol/json_records.h"
+#include "core/protocol/base64.h"
+#include "core/protocol/json_records.h"
 
 namespace tidewell::testing {
 namespace {

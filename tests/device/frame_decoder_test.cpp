@@ -6,8 +6,8 @@
 
 #include "decoding/decoding.h"
 #include "device/viewer/frame_decoder.h"
-#include "video/turbojpeg_writer.h"
-#include "video/x264_compressor.h"
+#include "linux/common/video/turbojpeg_writer.h"
+#include "linux/common/video/x264_compressor.h"
 
 namespace tidewell::device {
 namespace {

@@ -11,7 +11,7 @@
 #include "device/viewer/key_mapping.h"
 #include "device/viewer/picture_geometry.h"
 #include "device/viewer/pointer_gestures.h"
-#include "files/temp_folder.h"
+#include "core/files/temp_folder.h"
 
 namespace tidewell::device {
 namespace {

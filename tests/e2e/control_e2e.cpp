@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "e2e/session.h"
-#include "files/temp_folder.h"
+#include "core/files/temp_folder.h"
 
 namespace tidewell::e2e {
 namespace {

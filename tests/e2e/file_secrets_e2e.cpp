@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "e2e/session.h"
-#include "files/temp_folder.h"
+#include "core/files/temp_folder.h"
 
 namespace tidewell::e2e {
 namespace {

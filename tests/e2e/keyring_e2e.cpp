@@ -4,7 +4,7 @@
 
 
 #include "e2e/session.h"
-#include "files/temp_folder.h"
+#include "core/files/temp_folder.h"
 
 namespace tidewell::e2e {
 namespace {

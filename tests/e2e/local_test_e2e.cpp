@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "e2e/session.h"
-#include "files/temp_folder.h"
-#include "protocol/base64.h"
-#include "protocol/uuid.h"
+#include "core/files/temp_folder.h"
+#include "core/protocol/base64.h"
+#include "core/protocol/uuid.h"
 
 namespace tidewell::e2e {
 namespace {

@@ -21,7 +21,7 @@
 #include "device/device_link.h"
 #include "device/records_io.h"
 #include "e2e/session.h"
-#include "files/temp_folder.h"
+#include "core/files/temp_folder.h"
 
 namespace tidewell::e2e {
 namespace {

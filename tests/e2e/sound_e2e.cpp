@@ -13,14 +13,14 @@
 #include <thread>
 
 #include "e2e/session.h"
-#include "files/temp_folder.h"
-#include "intercom/intercom.h"
-#include "linux_audio/pulse_fixture.h"
-#include "linux_audio/tone_file.h"
-#include "protocol/message.h"
-#include "sound/signal.h"
-#include "sound/tone_check.h"
-#include "sound/voice_format.h"
+#include "core/files/temp_folder.h"
+#include "core/intercom/intercom.h"
+#include "linux/common/audio/pulse_fixture.h"
+#include "linux/common/audio/tone_file.h"
+#include "core/protocol/message.h"
+#include "core/sound/signal.h"
+#include "core/sound/tone_check.h"
+#include "core/sound/voice_format.h"
 
 namespace tidewell::e2e {
 namespace {

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "e2e/session.h"
-#include "files/temp_folder.h"
-#include "x11/recording_window.h"
-#include "x11/test_support.h"
+#include "core/files/temp_folder.h"
+#include "linux/x11/input/recording_window.h"
+#include "linux/x11/input/test_support.h"
 
 namespace tidewell::e2e {
 namespace {

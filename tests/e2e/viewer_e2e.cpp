@@ -15,8 +15,8 @@
 
 #include "e2e/screen_grab.h"
 #include "e2e/session.h"
-#include "files/temp_folder.h"
-#include "x11/recording_window.h"
+#include "core/files/temp_folder.h"
+#include "linux/x11/input/recording_window.h"
 
 namespace tidewell::e2e {
 namespace {

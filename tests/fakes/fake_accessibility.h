@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/accessibility.h"
+#include "core/platform/accessibility.h"
 
 namespace tidewell::testing {
 

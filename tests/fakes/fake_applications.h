@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/applications.h"
-#include "platform/loop.h"
+#include "core/platform/applications.h"
+#include "core/platform/loop.h"
 
 namespace tidewell::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_devices.h"
+#include "core/platform/audio_devices.h"
 
 namespace tidewell::testing {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/audio_output.h"
+#include "core/platform/audio_output.h"
 
 namespace tidewell::testing {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/clipboard.h"
+#include "core/platform/clipboard.h"
 
 namespace tidewell::testing {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/displays.h"
-#include "platform/screen_stream.h"
+#include "core/platform/displays.h"
+#include "core/platform/screen_stream.h"
 
 namespace tidewell::testing {
 

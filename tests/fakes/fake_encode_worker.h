@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "capture/encode_worker.h"
+#include "core/capture/encode_worker.h"
 
 namespace tidewell::testing {
 

@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/event_poster.h"
+#include "core/platform/event_poster.h"
 
 namespace tidewell::testing {
 

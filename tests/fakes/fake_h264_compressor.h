@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/h264_compressor.h"
+#include "core/platform/h264_compressor.h"
 
 namespace tidewell::testing {
 

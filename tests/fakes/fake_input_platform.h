@@ -12,7 +12,7 @@
 #include "fakes/fake_event_poster.h"
 #include "fakes/fake_loop.h"
 #include "fakes/fake_session_power.h"
-#include "input/input.h"
+#include "core/input/input.h"
 
 namespace tidewell::testing {
 

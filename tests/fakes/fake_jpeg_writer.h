@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/jpeg_writer.h"
+#include "core/platform/jpeg_writer.h"
 
 namespace tidewell::testing {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/loop.h"
+#include "core/platform/loop.h"
 
 namespace tidewell::testing {
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/loop.h"
-#include "platform/microphone.h"
+#include "core/platform/loop.h"
+#include "core/platform/microphone.h"
 
 namespace tidewell::testing {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/network.h"
+#include "core/platform/network.h"
 
 namespace tidewell::testing {
 

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/loop.h"
-#include "platform/owner_authentication.h"
+#include "core/platform/loop.h"
+#include "core/platform/owner_authentication.h"
 
 namespace tidewell::testing {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/power_sources.h"
+#include "core/platform/power_sources.h"
 
 namespace tidewell::testing {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fakes/recorded_stream.h"
-#include "platform/picture.h"
-#include "platform/screen_stream.h"
+#include "core/platform/picture.h"
+#include "core/platform/screen_stream.h"
 
 namespace tidewell::testing {
 

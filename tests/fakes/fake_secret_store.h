@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/secret_store.h"
+#include "core/platform/secret_store.h"
 
 namespace tidewell::testing {
 

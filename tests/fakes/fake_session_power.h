@@ -2,7 +2,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/session_power.h"
+#include "core/platform/session_power.h"
 
 namespace tidewell::testing {
 

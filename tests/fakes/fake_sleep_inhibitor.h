@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sleep_inhibitor.h"
+#include "core/platform/sleep_inhibitor.h"
 
 namespace tidewell::testing {
 

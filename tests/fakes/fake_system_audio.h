@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fakes/recorded_stream.h"
-#include "platform/screen_stream.h"
-#include "platform/system_audio.h"
+#include "core/platform/screen_stream.h"
+#include "core/platform/system_audio.h"
 
 namespace tidewell::testing {
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/task_queue.h"
+#include "core/platform/task_queue.h"
 
 namespace tidewell::testing {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/url_opener.h"
+#include "core/platform/url_opener.h"
 
 namespace tidewell::testing {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/screen_stream.h"
+#include "core/platform/screen_stream.h"
 
 namespace tidewell::testing {
 

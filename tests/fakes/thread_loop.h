@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/loop.h"
+#include "core/platform/loop.h"
 
 namespace tidewell::testing {
 

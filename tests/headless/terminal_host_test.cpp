@@ -12,7 +12,7 @@
 #include "fakes/fake_audio_output.h"
 #include "fakes/fake_microphone.h"
 #include "fakes/fake_owner_authentication.h"
-#include "sharing/harness.h"
+#include "core/sharing/harness.h"
 
 namespace tidewell::testing {
 namespace {

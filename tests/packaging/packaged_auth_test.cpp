@@ -9,8 +9,8 @@
 #include <sstream>
 #include <vector>
 
-#include "auth/linux_owner_authentication.h"
-#include "auth/pam_check.h"
+#include "linux/common/auth/linux_owner_authentication.h"
+#include "linux/common/auth/pam_check.h"
 
 namespace tidewell::linux_auth {
 namespace {

@@ -7,7 +7,7 @@
 #include <QRadialGradient>
 
 #include "app/artwork/painting.h"
-#include "ui/artwork.h"
+#include "core/ui/artwork.h"
 
 namespace tidewell::app {
 

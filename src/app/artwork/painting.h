@@ -5,7 +5,7 @@
 #include <QRectF>
 #include <QString>
 
-#include "ui/artwork.h"
+#include "core/ui/artwork.h"
 
 namespace tidewell::app {
 

@@ -1,10 +1,10 @@
-#include "capture/capture.h"
+#include "core/capture/capture.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "capture/capture_settings.h"
-#include "capture/worker_queue.h"
+#include "core/capture/capture_settings.h"
+#include "core/capture/worker_queue.h"
 
 namespace tidewell {
 

@@ -11,18 +11,18 @@
 #include <string>
 #include <vector>
 
-#include "capture/encode_worker.h"
-#include "capture/encoder.h"
-#include "capture/frame_pacer.h"
-#include "platform/displays.h"
-#include "platform/jpeg_writer.h"
-#include "platform/loop.h"
-#include "platform/screen_stream.h"
-#include "platform/system_audio.h"
-#include "platform/task_queue.h"
-#include "protocol/bytes.h"
-#include "protocol/records.h"
-#include "sharing/parts.h"
+#include "core/capture/encode_worker.h"
+#include "core/capture/encoder.h"
+#include "core/capture/frame_pacer.h"
+#include "core/platform/displays.h"
+#include "core/platform/jpeg_writer.h"
+#include "core/platform/loop.h"
+#include "core/platform/screen_stream.h"
+#include "core/platform/system_audio.h"
+#include "core/platform/task_queue.h"
+#include "core/protocol/bytes.h"
+#include "core/protocol/records.h"
+#include "core/sharing/parts.h"
 
 namespace tidewell {
 

@@ -1,4 +1,4 @@
-#include "capture/capture_settings.h"
+#include "core/capture/capture_settings.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // JPEG quality.
 #include <cstdint>
 
-#include "platform/loop.h"
-#include "protocol/records.h"
+#include "core/platform/loop.h"
+#include "core/protocol/records.h"
 
 namespace tidewell {
 

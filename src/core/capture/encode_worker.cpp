@@ -1,4 +1,4 @@
-#include "capture/encode_worker.h"
+#include "core/capture/encode_worker.h"
 
 #if defined(__linux__)
 #include <pthread.h>

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "capture/growing_ring.h"
-#include "platform/loop.h"
-#include "platform/picture.h"
+#include "core/capture/growing_ring.h"
+#include "core/platform/loop.h"
+#include "core/platform/picture.h"
 
 namespace tidewell {
 

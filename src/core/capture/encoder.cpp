@@ -1,8 +1,8 @@
-#include "capture/encoder.h"
+#include "core/capture/encoder.h"
 
 #include <limits>
 
-#include "capture/capture_settings.h"
+#include "core/capture/capture_settings.h"
 
 namespace tidewell {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <optional>
 
-#include "platform/h264_compressor.h"
-#include "protocol/bytes.h"
-#include "protocol/records.h"
+#include "core/platform/h264_compressor.h"
+#include "core/protocol/bytes.h"
+#include "core/protocol/records.h"
 
 namespace tidewell {
 

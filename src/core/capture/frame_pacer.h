@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/loop.h"
+#include "core/platform/loop.h"
 
 namespace tidewell {
 

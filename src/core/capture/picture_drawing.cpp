@@ -1,4 +1,4 @@
-#include "capture/picture_drawing.h"
+#include "core/capture/picture_drawing.h"
 
 #include <algorithm>
 

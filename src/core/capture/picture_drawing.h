@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/geometry.h"
-#include "platform/picture.h"
+#include "core/platform/geometry.h"
+#include "core/platform/picture.h"
 
 namespace tidewell {
 

@@ -1,4 +1,4 @@
-#include "capture/picture_scaling.h"
+#include "core/capture/picture_scaling.h"
 
 #include <libyuv/convert.h>
 #include <libyuv/planar_functions.h>

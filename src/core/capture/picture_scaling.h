@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "capture/picture_drawing.h"
-#include "platform/picture.h"
+#include "core/capture/picture_drawing.h"
+#include "core/platform/picture.h"
 
 namespace tidewell {
 

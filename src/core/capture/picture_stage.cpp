@@ -1,9 +1,9 @@
-#include "capture/picture_stage.h"
+#include "core/capture/picture_stage.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "capture/picture_scaling.h"
+#include "core/capture/picture_scaling.h"
 
 namespace tidewell {
 

@@ -11,9 +11,9 @@
 #include <span>
 #include <vector>
 
-#include "capture/picture_drawing.h"
-#include "platform/geometry.h"
-#include "platform/picture.h"
+#include "core/capture/picture_drawing.h"
+#include "core/platform/geometry.h"
+#include "core/platform/picture.h"
 
 namespace tidewell {
 

@@ -1,4 +1,4 @@
-#include "capture/worker_queue.h"
+#include "core/capture/worker_queue.h"
 
 #include <algorithm>
 #include <chrono>

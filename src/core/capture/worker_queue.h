@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "capture/growing_ring.h"
-#include "platform/task_queue.h"
+#include "core/capture/growing_ring.h"
+#include "core/platform/task_queue.h"
 
 namespace tidewell {
 

@@ -1,4 +1,4 @@
-#include "console/command.h"
+#include "core/console/command.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "console/config_file.h"
+#include "core/console/config_file.h"
 
 #include <filesystem>
 #include <fstream>

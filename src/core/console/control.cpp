@@ -1,9 +1,9 @@
-#include "console/control.h"
+#include "core/console/control.h"
 
 #include <algorithm>
 
-#include "console/command.h"
-#include "console/visible_text.h"
+#include "core/console/command.h"
+#include "core/console/visible_text.h"
 
 namespace tidewell {
 

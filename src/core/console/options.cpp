@@ -1,8 +1,8 @@
-#include "console/options.h"
+#include "core/console/options.h"
 
 #include <map>
 
-#include "console/config_file.h"
+#include "core/console/config_file.h"
 
 namespace tidewell {
 namespace {

@@ -1,11 +1,11 @@
-#include "console/revoke_choice.h"
+#include "core/console/revoke_choice.h"
 
 #include <algorithm>
 #include <cctype>
 #include <numeric>
 #include <optional>
 
-#include "console/visible_text.h"
+#include "core/console/visible_text.h"
 
 namespace tidewell {
 namespace {

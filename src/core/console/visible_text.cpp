@@ -1,4 +1,4 @@
-#include "console/visible_text.h"
+#include "core/console/visible_text.h"
 
 #include <utf8proc.h>
 

@@ -1,4 +1,4 @@
-#include "desktop/launcher_part.h"
+#include "core/desktop/launcher_part.h"
 
 namespace tidewell {
 

@@ -2,8 +2,8 @@
 // The application launcher behind the controller's face: installed applications by desktop id.
 #include <memory>
 
-#include "platform/applications.h"
-#include "sharing/parts.h"
+#include "core/platform/applications.h"
+#include "core/sharing/parts.h"
 
 namespace tidewell {
 

@@ -1,4 +1,4 @@
-#include "files/descriptor.h"
+#include "core/files/descriptor.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "files/file_name.h"
+#include "core/files/file_name.h"
 
 #include <utf8proc.h>
 

@@ -1,4 +1,4 @@
-#include "files/incoming.h"
+#include "core/files/incoming.h"
 
 #include <fcntl.h>
 #include <stdio.h>  // renameat2
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "files/file_name.h"
-#include "protocol/packet.h"
+#include "core/files/file_name.h"
+#include "core/protocol/packet.h"
 
 namespace tidewell {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "files/descriptor.h"
-#include "protocol/uuid.h"
-#include "sharing/parts.h"
+#include "core/files/descriptor.h"
+#include "core/protocol/uuid.h"
+#include "core/sharing/parts.h"
 
 namespace tidewell {
 

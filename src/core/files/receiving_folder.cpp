@@ -1,4 +1,4 @@
-#include "files/receiving_folder.h"
+#include "core/files/receiving_folder.h"
 
 #include <pwd.h>
 #include <unistd.h>

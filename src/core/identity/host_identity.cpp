@@ -1,4 +1,4 @@
-#include "identity/host_identity.h"
+#include "core/identity/host_identity.h"
 
 #include <ctime>
 
@@ -6,7 +6,7 @@
 #include <openssl/obj_mac.h>
 #include <openssl/sha.h>
 
-#include "identity/openssl_handles.h"
+#include "core/identity/openssl_handles.h"
 
 namespace tidewell {
 

@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/network.h"
-#include "platform/secret_store.h"
-#include "protocol/bytes.h"
+#include "core/platform/network.h"
+#include "core/platform/secret_store.h"
+#include "core/protocol/bytes.h"
 
 struct evp_pkey_st;  // OpenSSL's and BoringSSL's EVP_PKEY
 

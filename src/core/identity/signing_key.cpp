@@ -2,8 +2,8 @@
 #include <openssl/err.h>
 #include <openssl/obj_mac.h>
 
-#include "identity/host_identity.h"
-#include "identity/openssl_handles.h"
+#include "core/identity/host_identity.h"
+#include "core/identity/openssl_handles.h"
 
 namespace tidewell {
 

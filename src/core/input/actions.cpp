@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "input/input.h"
-#include "protocol/unicode.h"
+#include "core/input/input.h"
+#include "core/protocol/unicode.h"
 
 namespace tidewell {
 namespace {

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "input/input.h"
-#include "input/text.h"
+#include "core/input/input.h"
+#include "core/input/text.h"
 
 namespace tidewell {
 

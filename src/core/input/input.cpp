@@ -1,6 +1,6 @@
-#include "input/input.h"
+#include "core/input/input.h"
 
-#include "platform/screen_stream.h"
+#include "core/platform/screen_stream.h"
 
 namespace tidewell {
 

@@ -11,16 +11,16 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/accessibility.h"
-#include "platform/applications.h"
-#include "platform/displays.h"
-#include "platform/event_poster.h"
-#include "platform/geometry.h"
-#include "platform/loop.h"
-#include "platform/session_power.h"
-#include "protocol/message.h"
-#include "protocol/records.h"
-#include "sharing/parts.h"
+#include "core/platform/accessibility.h"
+#include "core/platform/applications.h"
+#include "core/platform/displays.h"
+#include "core/platform/event_poster.h"
+#include "core/platform/geometry.h"
+#include "core/platform/loop.h"
+#include "core/platform/session_power.h"
+#include "core/protocol/message.h"
+#include "core/protocol/records.h"
+#include "core/sharing/parts.h"
 
 namespace tidewell {
 

@@ -1,8 +1,8 @@
 #include <utility>
 
-#include "input/input.h"
-#include "input/keys.h"
-#include "input/text.h"
+#include "core/input/input.h"
+#include "core/input/keys.h"
+#include "core/input/text.h"
 
 namespace tidewell {
 namespace keys {

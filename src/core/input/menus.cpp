@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <array>
 
-#include "input/input.h"
-#include "input/keys.h"
+#include "core/input/input.h"
+#include "core/input/keys.h"
 
 namespace tidewell {
 namespace {

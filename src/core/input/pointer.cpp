@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "input/input.h"
+#include "core/input/input.h"
 
 namespace tidewell {
 namespace {

@@ -1,7 +1,7 @@
 // Protected entry: the text goes into a focused password field of the named application only,
 // and is kept nowhere.
-#include "input/input.h"
-#include "protocol/unicode.h"
+#include "core/input/input.h"
+#include "core/protocol/unicode.h"
 
 namespace tidewell {
 namespace {

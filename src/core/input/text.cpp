@@ -1,11 +1,11 @@
-#include "input/text.h"
+#include "core/input/text.h"
 
 #include <utf8proc.h>
 
 #include <cstdlib>
 #include <memory>
 
-#include "protocol/unicode.h"
+#include "core/protocol/unicode.h"
 
 namespace tidewell::text {
 

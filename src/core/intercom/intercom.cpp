@@ -1,8 +1,8 @@
-#include "intercom/intercom.h"
+#include "core/intercom/intercom.h"
 
 #include <utility>
 
-#include "sound/voice_converter.h"
+#include "core/sound/voice_converter.h"
 
 namespace tidewell {
 

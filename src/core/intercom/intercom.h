@@ -8,15 +8,15 @@
 #include <optional>
 #include <string>
 
-#include "platform/audio_devices.h"
-#include "platform/audio_output.h"
-#include "platform/loop.h"
-#include "platform/microphone.h"
-#include "platform/owner_authentication.h"
-#include "protocol/message.h"
-#include "protocol/records.h"
-#include "sharing/parts.h"
-#include "sound/sound_player.h"
+#include "core/platform/audio_devices.h"
+#include "core/platform/audio_output.h"
+#include "core/platform/loop.h"
+#include "core/platform/microphone.h"
+#include "core/platform/owner_authentication.h"
+#include "core/protocol/message.h"
+#include "core/protocol/records.h"
+#include "core/sharing/parts.h"
+#include "core/sound/sound_player.h"
 
 namespace tidewell {
 

@@ -1,4 +1,4 @@
-#include "link/challenge.h"
+#include "core/link/challenge.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

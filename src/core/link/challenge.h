@@ -1,6 +1,6 @@
 #pragma once
 // The device's proof inside TLS: HMAC-SHA256 of the host's challenge under the pairing key.
-#include "protocol/bytes.h"
+#include "core/protocol/bytes.h"
 
 namespace tidewell::challenge {
 

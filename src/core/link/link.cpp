@@ -1,9 +1,9 @@
-#include "link/link.h"
+#include "core/link/link.h"
 
 #include <utility>
 
-#include "link/challenge.h"
-#include "platform/weakly.h"
+#include "core/link/challenge.h"
+#include "core/platform/weakly.h"
 
 namespace tidewell {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/loop.h"
-#include "platform/network.h"
-#include "protocol/packet.h"
-#include "protocol/records.h"
-#include "sharing/parts.h"
+#include "core/platform/loop.h"
+#include "core/platform/network.h"
+#include "core/protocol/packet.h"
+#include "core/protocol/records.h"
+#include "core/sharing/parts.h"
 
 namespace tidewell {
 

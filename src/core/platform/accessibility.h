@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/applications.h"
-#include "platform/geometry.h"
+#include "core/platform/applications.h"
+#include "core/platform/geometry.h"
 
 namespace tidewell {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio_output.h"
+#include "core/platform/audio_output.h"
 
 namespace tidewell {
 

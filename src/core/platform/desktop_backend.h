@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/accessibility.h"
-#include "platform/applications.h"
-#include "platform/displays.h"
-#include "platform/event_poster.h"
-#include "platform/screen_stream.h"
-#include "platform/session_power.h"
+#include "core/platform/accessibility.h"
+#include "core/platform/applications.h"
+#include "core/platform/displays.h"
+#include "core/platform/event_poster.h"
+#include "core/platform/screen_stream.h"
+#include "core/platform/session_power.h"
 
 namespace tidewell {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/geometry.h"
-#include "protocol/records.h"
+#include "core/platform/geometry.h"
+#include "core/protocol/records.h"
 
 namespace tidewell {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/geometry.h"
+#include "core/platform/geometry.h"
 
 namespace tidewell {
 

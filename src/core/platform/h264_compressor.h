@@ -7,8 +7,8 @@
 #include <optional>
 #include <span>
 
-#include "platform/loop.h"
-#include "platform/picture.h"
+#include "core/platform/loop.h"
+#include "core/platform/picture.h"
 
 namespace tidewell {
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/picture.h"
-#include "protocol/bytes.h"
+#include "core/platform/picture.h"
+#include "core/protocol/bytes.h"
 
 namespace tidewell {
 

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "protocol/bytes.h"
+#include "core/protocol/bytes.h"
 
 namespace tidewell {
 

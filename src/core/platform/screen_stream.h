@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/loop.h"
-#include "platform/geometry.h"
-#include "platform/picture.h"
-#include "platform/task_queue.h"
+#include "core/platform/loop.h"
+#include "core/platform/geometry.h"
+#include "core/platform/picture.h"
+#include "core/platform/task_queue.h"
 
 namespace tidewell {
 

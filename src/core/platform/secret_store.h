@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/bytes.h"
+#include "core/protocol/bytes.h"
 
 namespace tidewell {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "platform/task_queue.h"
+#include "core/platform/task_queue.h"
 
 namespace tidewell {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/loop.h"
+#include "core/platform/loop.h"
 
 namespace tidewell {
 

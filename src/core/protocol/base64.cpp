@@ -1,4 +1,4 @@
-#include "protocol/base64.h"
+#include "core/protocol/base64.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "protocol/bytes.h"
+#include "core/protocol/bytes.h"
 
 #include <openssl/rand.h>
 

@@ -1,4 +1,4 @@
-#include "protocol/json_coding.h"
+#include "core/protocol/json_coding.h"
 
 #include <algorithm>
 

@@ -12,9 +12,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "protocol/base64.h"
-#include "protocol/message.h"
-#include "protocol/records.h"
+#include "core/protocol/base64.h"
+#include "core/protocol/message.h"
+#include "core/protocol/records.h"
 
 namespace tidewell::json {
 

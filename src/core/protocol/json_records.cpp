@@ -1,6 +1,6 @@
-#include "protocol/json_records.h"
+#include "core/protocol/json_records.h"
 
-#include "protocol/json_coding.h"
+#include "core/protocol/json_coding.h"
 
 namespace tidewell {
 

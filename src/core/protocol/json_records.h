@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/message.h"
-#include "protocol/records.h"
+#include "core/protocol/message.h"
+#include "core/protocol/records.h"
 
 namespace tidewell {
 

@@ -1,10 +1,10 @@
-#include "protocol/message.h"
+#include "core/protocol/message.h"
 
 #include <array>
 #include <utility>
 
-#include "protocol/json_coding.h"
-#include "protocol/message_paths.h"
+#include "core/protocol/json_coding.h"
+#include "core/protocol/message_paths.h"
 
 namespace tidewell::json {
 // Payload values of each case, written "_0", "_1", "_2" in order.

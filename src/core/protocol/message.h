@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "protocol/records.h"
+#include "core/protocol/records.h"
 
 namespace tidewell {
 

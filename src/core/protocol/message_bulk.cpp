@@ -5,8 +5,8 @@
 #include <array>
 #include <cstring>
 
-#include "protocol/base64.h"
-#include "protocol/message_paths.h"
+#include "core/protocol/base64.h"
+#include "core/protocol/message_paths.h"
 
 namespace tidewell::detail {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/message.h"
+#include "core/protocol/message.h"
 
 namespace tidewell::detail {
 

@@ -1,4 +1,4 @@
-#include "protocol/packet.h"
+#include "core/protocol/packet.h"
 
 namespace tidewell {
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <variant>
 
-#include "protocol/message.h"
+#include "core/protocol/message.h"
 
 namespace tidewell {
 

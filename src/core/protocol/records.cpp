@@ -1,4 +1,4 @@
-#include "protocol/records.h"
+#include "core/protocol/records.h"
 
 #include <arpa/inet.h>
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/bytes.h"
-#include "protocol/unicode.h"  // characterCount and trimmed, used with the records
-#include "protocol/uuid.h"
+#include "core/protocol/bytes.h"
+#include "core/protocol/unicode.h"  // characterCount and trimmed, used with the records
+#include "core/protocol/uuid.h"
 
 namespace tidewell {
 

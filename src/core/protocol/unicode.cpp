@@ -1,4 +1,4 @@
-#include "protocol/unicode.h"
+#include "core/protocol/unicode.h"
 
 #include <utf8proc.h>
 

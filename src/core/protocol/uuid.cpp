@@ -1,8 +1,8 @@
-#include "protocol/uuid.h"
+#include "core/protocol/uuid.h"
 
 #include <cstring>
 
-#include "protocol/bytes.h"
+#include "core/protocol/bytes.h"
 
 namespace tidewell {
 

@@ -1,4 +1,4 @@
-#include "sharing/admission.h"
+#include "core/sharing/admission.h"
 
 namespace tidewell {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "protocol/uuid.h"
+#include "core/protocol/uuid.h"
 
 namespace tidewell {
 

@@ -1,4 +1,4 @@
-#include "sharing/desktop_status.h"
+#include "core/sharing/desktop_status.h"
 
 #include <exception>
 #include <string_view>

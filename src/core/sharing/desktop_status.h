@@ -3,12 +3,12 @@
 // display server's displays and its input permission, the running applications, the power
 // sources and the sound server's device list (so that a loopback's id is the one the sound
 // player plays on). Main thread only; all must outlive it.
-#include "platform/accessibility.h"
-#include "platform/applications.h"
-#include "platform/audio_devices.h"
-#include "platform/displays.h"
-#include "platform/power_sources.h"
-#include "sharing/parts.h"
+#include "core/platform/accessibility.h"
+#include "core/platform/applications.h"
+#include "core/platform/audio_devices.h"
+#include "core/platform/displays.h"
+#include "core/platform/power_sources.h"
+#include "core/sharing/parts.h"
 
 namespace tidewell {
 

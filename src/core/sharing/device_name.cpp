@@ -1,6 +1,6 @@
-#include "sharing/device_name.h"
+#include "core/sharing/device_name.h"
 
-#include "protocol/unicode.h"
+#include "core/protocol/unicode.h"
 
 namespace tidewell {
 

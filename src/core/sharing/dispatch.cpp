@@ -2,7 +2,7 @@
 // intercom whatever the switches say; remote control only through the two gates.
 #include <algorithm>
 
-#include "sharing/sharing.h"
+#include "core/sharing/sharing.h"
 
 namespace tidewell {
 

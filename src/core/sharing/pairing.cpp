@@ -1,8 +1,8 @@
 // Invitations, pairing requests, approval and the grant.
 #include <algorithm>
 
-#include "sharing/device_name.h"
-#include "sharing/sharing.h"
+#include "core/sharing/device_name.h"
+#include "core/sharing/sharing.h"
 
 namespace tidewell {
 

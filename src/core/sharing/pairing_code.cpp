@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "protocol/base64.h"
-#include "protocol/json_records.h"
-#include "sharing/sharing.h"
+#include "core/protocol/base64.h"
+#include "core/protocol/json_records.h"
+#include "core/sharing/sharing.h"
 
 namespace tidewell {
 

@@ -2,7 +2,7 @@
 // What the controller needs of the pieces it drives: the links, the capture runs, the input
 // injector, the sound player, the intercom, file receiving and the state of the desktop. Each is
 // the narrow face the controller calls. The real pieces implement them themselves (Link,
-// Capture, Input, SoundPlayer, Intercom, Incoming); tests put fakes there (tests/sharing/fakes.h).
+// Capture, Input, SoundPlayer, Intercom, Incoming); tests put fakes there (tests/core/sharing/fakes.h).
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/geometry.h"
-#include "platform/network.h"
-#include "protocol/message.h"
-#include "protocol/packet.h"
-#include "protocol/records.h"
+#include "core/platform/geometry.h"
+#include "core/platform/network.h"
+#include "core/protocol/message.h"
+#include "core/protocol/packet.h"
+#include "core/protocol/records.h"
 
 namespace tidewell {
 

@@ -2,8 +2,8 @@
 // a session.
 #include <algorithm>
 
-#include "protocol/packet.h"
-#include "sharing/sharing.h"
+#include "core/protocol/packet.h"
+#include "core/sharing/sharing.h"
 
 namespace tidewell {
 

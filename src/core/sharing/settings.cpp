@@ -1,7 +1,7 @@
 // Revoking devices, the virtual-display helper and the side effects of the settings.
 #include <algorithm>
 
-#include "sharing/sharing.h"
+#include "core/sharing/sharing.h"
 
 namespace tidewell {
 

@@ -1,11 +1,11 @@
 // Construction, change notifications, starting and stopping, and the end of a session.
-#include "sharing/sharing.h"
+#include "core/sharing/sharing.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "platform/weakly.h"
-#include "sharing/texts.h"
+#include "core/platform/weakly.h"
+#include "core/sharing/texts.h"
 
 namespace tidewell {
 

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/clipboard.h"
-#include "platform/loop.h"
-#include "platform/network.h"
-#include "platform/sleep_inhibitor.h"
-#include "platform/url_opener.h"
-#include "protocol/message.h"
-#include "protocol/records.h"
-#include "sharing/admission.h"
-#include "sharing/parts.h"
-#include "sharing/texts.h"
+#include "core/platform/clipboard.h"
+#include "core/platform/loop.h"
+#include "core/platform/network.h"
+#include "core/platform/sleep_inhibitor.h"
+#include "core/platform/url_opener.h"
+#include "core/protocol/message.h"
+#include "core/protocol/records.h"
+#include "core/sharing/admission.h"
+#include "core/sharing/parts.h"
+#include "core/sharing/texts.h"
 
 namespace tidewell {
 

@@ -3,7 +3,7 @@
 #include <utility>
 #include <cmath>
 
-#include "sharing/sharing.h"
+#include "core/sharing/sharing.h"
 
 namespace tidewell {
 

@@ -1,9 +1,9 @@
-#include "sound/sound_player.h"
+#include "core/sound/sound_player.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "sound/voice_format.h"
+#include "core/sound/voice_format.h"
 
 namespace tidewell {
 

@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/audio_output.h"
-#include "platform/loop.h"
-#include "protocol/bytes.h"
-#include "protocol/uuid.h"
-#include "sharing/parts.h"
+#include "core/platform/audio_output.h"
+#include "core/platform/loop.h"
+#include "core/protocol/bytes.h"
+#include "core/protocol/uuid.h"
+#include "core/sharing/parts.h"
 
 namespace tidewell {
 

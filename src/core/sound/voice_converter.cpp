@@ -1,4 +1,4 @@
-#include "sound/voice_converter.h"
+#include "core/sound/voice_converter.h"
 
 #include <speex/speex_resampler.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "sound/voice_format.h"
+#include "core/sound/voice_format.h"
 
 namespace tidewell {
 namespace {

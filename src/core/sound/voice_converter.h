@@ -6,8 +6,8 @@
 #include <memory>
 #include <optional>
 
-#include "platform/microphone.h"
-#include "protocol/bytes.h"
+#include "core/platform/microphone.h"
+#include "core/protocol/bytes.h"
 
 struct SpeexResamplerState_;
 

@@ -1,4 +1,4 @@
-#include "sound/voice_format.h"
+#include "core/sound/voice_format.h"
 
 #include <cstring>
 

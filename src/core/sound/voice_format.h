@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "protocol/bytes.h"
+#include "core/protocol/bytes.h"
 
 namespace tidewell::voice {
 

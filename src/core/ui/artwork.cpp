@@ -1,4 +1,4 @@
-#include "ui/artwork.h"
+#include "core/ui/artwork.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "ui/tour.h"
+#include "core/ui/tour.h"
 
 namespace tidewell::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/audio_panel.h"
+#include "core/ui/audio_panel.h"
 
 namespace tidewell::ui {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ui/sharing_state.h"
+#include "core/ui/sharing_state.h"
 
 namespace tidewell::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/dashboard.h"
+#include "core/ui/dashboard.h"
 
 namespace tidewell::ui {
 

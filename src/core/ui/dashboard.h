@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "ui/readiness.h"
-#include "ui/sharing_state.h"
+#include "core/ui/readiness.h"
+#include "core/ui/sharing_state.h"
 
 namespace tidewell::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/readiness.h"
+#include "core/ui/readiness.h"
 
 namespace tidewell::ui {
 

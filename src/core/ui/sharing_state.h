@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "protocol/records.h"
+#include "core/protocol/records.h"
 
 namespace tidewell::ui {
 

@@ -1,6 +1,6 @@
-#include "ui/shell.h"
+#include "core/ui/shell.h"
 
-#include "ui/readiness.h"
+#include "core/ui/readiness.h"
 
 namespace tidewell::ui {
 

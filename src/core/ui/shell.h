@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "ui/sharing_state.h"
-#include "ui/tour.h"
+#include "core/ui/sharing_state.h"
+#include "core/ui/tour.h"
 
 namespace tidewell::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/tour.h"
+#include "core/ui/tour.h"
 
 namespace tidewell::ui {
 

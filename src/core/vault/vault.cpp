@@ -1,7 +1,7 @@
-#include "vault/vault.h"
+#include "core/vault/vault.h"
 
-#include "protocol/json_records.h"
-#include "protocol/packet.h"
+#include "core/protocol/json_records.h"
+#include "core/protocol/packet.h"
 
 namespace tidewell {
 

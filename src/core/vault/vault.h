@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/secret_store.h"
-#include "protocol/records.h"
+#include "core/platform/secret_store.h"
+#include "core/protocol/records.h"
 
 namespace tidewell {
 

@@ -1,4 +1,4 @@
-#include "version/version.h"
+#include "core/version/version.h"
 
 #include <cstdio>
 #include <string_view>

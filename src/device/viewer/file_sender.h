@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "protocol/message.h"
+#include "core/protocol/message.h"
 
 namespace tidewell::device {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "protocol/bytes.h"
+#include "core/protocol/bytes.h"
 
 namespace tidewell::device {
 

@@ -2,7 +2,7 @@
 
 #include <X11/keysym.h>
 
-#include "linux/input/key_table.h"
+#include "linux/x11/input/key_table.h"
 
 namespace tidewell::device {
 

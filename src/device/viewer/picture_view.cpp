@@ -7,7 +7,7 @@
 #include <QStyleHints>
 
 #include "device/viewer/key_mapping.h"
-#include "linux/input/wheel.h"
+#include "linux/x11/input/wheel.h"
 
 namespace tidewell::device {
 

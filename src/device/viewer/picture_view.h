@@ -10,7 +10,7 @@
 
 #include "device/viewer/picture_geometry.h"
 #include "device/viewer/pointer_gestures.h"
-#include "protocol/message.h"
+#include "core/protocol/message.h"
 
 namespace tidewell::device {
 

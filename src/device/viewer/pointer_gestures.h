@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "device/viewer/picture_geometry.h"
-#include "protocol/message.h"
+#include "core/protocol/message.h"
 
 namespace tidewell::device {
 

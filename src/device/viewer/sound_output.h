@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "protocol/bytes.h"
+#include "core/protocol/bytes.h"
 
 struct pa_simple;
 

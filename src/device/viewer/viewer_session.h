@@ -13,7 +13,7 @@
 
 #include "device/device_link.h"
 #include "device/viewer/frame_decoder.h"
-#include "protocol/message.h"
+#include "core/protocol/message.h"
 
 namespace tidewell::device {
 

@@ -1,0 +1,228 @@
+#include "linux/x11/capture/x11_screen_stream.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/xfixes.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "linux/x11/capture/x11_monitors.h"
+
+namespace tidewell {
+
+namespace {
+
+constexpr const char* unreadableText = "The screen can’t be read: the X server offers no shared-memory capture.";
+
+Loop::Seconds steadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+bool intersects(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// The display's rectangle of the root window, checked against the screen and the output size.
+Rect sourceOf(XConnection& x, const StreamSettings& settings) {
+    const std::optional<Rect> bounds = monitorBounds(x, settings.display);
+    if (!bounds) throw ScreenError("The shared display is not part of the X screen any more.");
+    const Rect& s = *bounds;
+    if (s.width <= 0 || s.height <= 0 || s.x < 0 || s.y < 0 || s.x + s.width > x.width() ||
+        s.y + s.height > x.height() || settings.width <= 0 || settings.height <= 0 ||
+        settings.width > s.width || settings.height > s.height)
+        throw ScreenError("The shared display is not part of the X screen any more.");
+    if (x.depth() != 24 && x.depth() != 32) throw ScreenError("The screen can’t be read: the X screen is not true colour.");
+    return s;
+}
+
+StageSettings stageOf(const StreamSettings& settings, const Rect& source) {
+    // queueDepth pictures in all: while the consumer holds every one of them, screens are not
+    // read (they would only wait and grow old).
+    return StageSettings{static_cast<int>(source.width), static_cast<int>(source.height), settings.width,
+                         settings.height, settings.layout, settings.cursor, settings.queueDepth};
+}
+
+}  // namespace
+
+X11ScreenStream::X11ScreenStream(const std::string& displayName, const StreamSettings& settings, TaskQueue& queue,
+                                 StreamHandlers handlers)
+    : x_(openCaptureConnection(displayName)),
+      settings_(settings),
+      source_(sourceOf(*x_, settings_)),
+      handlers_(std::move(handlers)),
+      queue_(queue),
+      stage_(stageOf(settings_, source_)) {
+    attachSharedMemory();
+    watchChanges();
+    timer_ = queue_.every(settings_.frameInterval, [this] { tick(); });
+}
+
+X11ScreenStream::SharedMemory::~SharedMemory() {
+    if (pixels) shmdt(pixels);
+}
+
+// The server lets go of the segment when told or when the connection closes (x_ goes last).
+X11ScreenStream::~X11ScreenStream() {
+    stop();
+    if (segment_) {
+        xcb_shm_detach(x_->get(), segment_);
+        xcb_flush(x_->get());
+    }
+}
+
+void X11ScreenStream::stop() {
+    if (timer_) timer_->cancel();
+}
+
+void X11ScreenStream::attachSharedMemory() {
+    xcb_connection_t* c = x_->get();
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+    if (!shm || !shm->present) throw ScreenError(unreadableText);
+    const std::size_t bytes = static_cast<std::size_t>(source_.width) * 4 * static_cast<std::size_t>(source_.height);
+    const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (id < 0) throw ScreenError(unreadableText);
+    void* address = shmat(id, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(id, IPC_RMID, nullptr);
+        throw ScreenError(unreadableText);
+    }
+    shared_.pixels = static_cast<std::uint8_t*>(address);
+    segment_ = xcb_generate_id(c);
+    Reply<xcb_generic_error_t> error(xcb_request_check(c, xcb_shm_attach_checked(c, segment_, static_cast<std::uint32_t>(id), 0)));
+    // Marked for removal now: it goes once both sides have detached, even if we crash.
+    shmctl(id, IPC_RMID, nullptr);
+    if (error) {
+        segment_ = 0;
+        throw ScreenError(unreadableText);
+    }
+}
+
+void X11ScreenStream::watchChanges() {
+    xcb_connection_t* c = x_->get();
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c, &xcb_damage_id);
+    if (damage && damage->present) {
+        Reply<xcb_damage_query_version_reply_t> version(
+            xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
+        if (version) {
+            damage_ = xcb_generate_id(c);
+            xcb_damage_create(c, damage_, x_->root(), XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
+            damageEvent_ = static_cast<std::uint8_t>(damage->first_event + XCB_DAMAGE_NOTIFY);
+            hasDamage_ = true;
+        }
+    }
+    const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (settings_.cursor && fixes && fixes->present) {
+        Reply<xcb_xfixes_query_version_reply_t> version(
+            xcb_xfixes_query_version_reply(c, xcb_xfixes_query_version(c, 4, 0), nullptr));
+        if (version && version->major_version >= 1) {
+            xcb_xfixes_select_cursor_input(c, x_->root(), XCB_XFIXES_CURSOR_NOTIFY_MASK_DISPLAY_CURSOR);
+            cursorEvent_ = static_cast<std::uint8_t>(fixes->first_event + XCB_XFIXES_CURSOR_NOTIFY);
+            hasCursor_ = true;
+        }
+    }
+    xcb_flush(c);
+}
+
+std::optional<CursorImage> X11ScreenStream::readCursor() {
+    if (!hasCursor_) return std::nullopt;
+    xcb_connection_t* c = x_->get();
+    Reply<xcb_xfixes_get_cursor_image_reply_t> image(
+        xcb_xfixes_get_cursor_image_reply(c, xcb_xfixes_get_cursor_image(c), nullptr));
+    if (!image) return std::nullopt;
+    const std::uint32_t* pixels = xcb_xfixes_get_cursor_image_cursor_image(image.get());
+    return CursorImage{image->width, image->height, image->xhot, image->yhot,
+                       std::vector<std::uint32_t>(pixels, pixels + static_cast<std::size_t>(image->width) * image->height)};
+}
+
+// Asked for on every complete sample: a window that has just opened must not show in even one.
+// Their rectangles, borders included, in the grab's pixels.
+void X11ScreenStream::readOwnWindows() {
+    hidden_.clear();
+    if (!settings_.ownWindows) return;
+    ownWindows_ = settings_.ownWindows();
+    if (ownWindows_.empty()) return;
+    xcb_connection_t* c = x_->get();
+    pendingWindows_.clear();
+    for (const std::uint32_t window : ownWindows_)
+        pendingWindows_.push_back({xcb_get_window_attributes(c, window), xcb_get_geometry(c, window),
+                                   xcb_translate_coordinates(c, window, x_->root(), 0, 0)});
+    for (const PendingWindow& p : pendingWindows_) {
+        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, p.attributes, nullptr));
+        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, p.geometry, nullptr));
+        Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c, p.origin, nullptr));
+        if (!attributes || !geometry || !origin || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        const int border = geometry->border_width;
+        hidden_.push_back(Rect{origin->dst_x - border - source_.x, origin->dst_y - border - source_.y,
+                               geometry->width + 2 * border, geometry->height + 2 * border});
+    }
+}
+
+void X11ScreenStream::readEvents(bool& damaged, bool& cursorChanged) {
+    bool anyDamage = false;
+    while (xcb_generic_event_t* event = xcb_poll_for_event(x_->get())) {
+        const std::uint8_t type = event->response_type & 0x7F;
+        if (hasDamage_ && type == damageEvent_) {
+            const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
+            anyDamage = true;
+            const Rect area{notify->area.x, notify->area.y, notify->area.width, notify->area.height};
+            if (intersects(area, source_)) damaged = true;
+        } else if (hasCursor_ && type == cursorEvent_) {
+            cursorChanged = true;
+        }
+        std::free(event);
+    }
+    // Bounding-box reports start again only once the region is emptied.
+    if (anyDamage) xcb_damage_subtract(x_->get(), damage_, XCB_NONE, XCB_NONE);
+}
+
+void X11ScreenStream::lose() {
+    dead_ = true;
+    handlers_.stopped(displayLostText);
+}
+
+void X11ScreenStream::tick() {
+    if (dead_) return;
+    xcb_connection_t* c = x_->get();
+    const auto pointerCookie = xcb_query_pointer(c, x_->root());
+    bool damaged = false, cursorChanged = false;
+    readEvents(damaged, cursorChanged);
+    SourceChanges changes;
+    // Without Damage every turn counts as changed.
+    changes.damaged = damaged || !hasDamage_;
+    if (cursorChanged || !cursorRead_) {
+        changes.cursor = readCursor();
+        cursorRead_ = true;
+    }
+    Reply<xcb_query_pointer_reply_t> pointer(xcb_query_pointer_reply(c, pointerCookie, nullptr));
+    if (!pointer || x_->broken()) return lose();
+    if (pointer->same_screen)
+        changes.pointer = Point{static_cast<double>(pointer->root_x - source_.x), static_cast<double>(pointer->root_y - source_.y)};
+
+    const Loop::Seconds now = steadySeconds();
+    if (!stage_.note(std::move(changes))) {
+        handlers_.screen(ScreenSample{SampleStatus::idle, nullptr, now});
+        return;
+    }
+    std::shared_ptr<Picture> picture = stage_.freePicture();
+    if (!picture) return;  // every picture is still held downstream; try again next turn
+    readOwnWindows();
+    const Rect& s = source_;
+    xcb_generic_error_t* error = nullptr;
+    Reply<xcb_shm_get_image_reply_t> grabbed(xcb_shm_get_image_reply(
+        c,
+        xcb_shm_get_image(c, x_->root(), static_cast<std::int16_t>(s.x), static_cast<std::int16_t>(s.y),
+                          static_cast<std::uint16_t>(s.width), static_cast<std::uint16_t>(s.height), ~0u,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
+        &error));
+    Reply<xcb_generic_error_t> failure(error);
+    if (!grabbed) {
+        if (x_->broken()) lose();
+        return;  // e.g. the screen shrank under us; the display list will tell the controller
+    }
+    const BgraView grab{shared_.pixels, static_cast<int>(s.width) * 4, static_cast<int>(s.width), static_cast<int>(s.height)};
+    if (!stage_.compose(grab, hidden_, *picture)) return;
+    handlers_.screen(ScreenSample{SampleStatus::complete, std::move(picture), now});
+}
+
+}  // namespace tidewell

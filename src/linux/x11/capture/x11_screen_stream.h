@@ -1,0 +1,74 @@
+#pragma once
+// One running X11 screen stream (see x11_screen_source.h). Its tick runs on the capture queue:
+// it reads what changed and, when the picture stage wants a picture, grabs the display's
+// rectangle of the root window and the host's windows on it for the stage to compose.
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <xcb/damage.h>
+#include <xcb/shm.h>
+
+#include "core/capture/picture_stage.h"
+#include "linux/x11/capture/capture_connection.h"
+#include "core/platform/screen_stream.h"
+
+namespace tidewell {
+
+class X11ScreenStream final : public ScreenStream {
+public:
+    // Throws ScreenError when the screen cannot be read.
+    X11ScreenStream(const std::string& displayName, const StreamSettings& settings, TaskQueue& queue,
+                    StreamHandlers handlers);
+    ~X11ScreenStream() override;
+    void stop() override;
+
+private:
+    struct PendingWindow {
+        xcb_get_window_attributes_cookie_t attributes;
+        xcb_get_geometry_cookie_t geometry;
+        xcb_translate_coordinates_cookie_t origin;
+    };
+    void attachSharedMemory();
+    void watchChanges();
+    void tick();
+    // Damage inside the source since the last turn; whether the cursor's shape changed.
+    void readEvents(bool& damaged, bool& cursorChanged);
+    std::optional<CursorImage> readCursor();
+    void readOwnWindows();
+    void lose();
+
+    std::shared_ptr<XConnection> x_;
+    StreamSettings settings_;
+    Rect source_;  // the display's rectangle, root-window pixels
+    StreamHandlers handlers_;
+    TaskQueue& queue_;
+
+    // The grab's shared memory: mapped here, attached to the server; both undone on the way out
+    // even when construction fails halfway.
+    struct SharedMemory {
+        std::uint8_t* pixels = nullptr;
+        ~SharedMemory();
+    };
+    SharedMemory shared_;
+    xcb_shm_seg_t segment_ = 0;
+    xcb_damage_damage_t damage_ = 0;
+    std::uint8_t damageEvent_ = 0;
+    std::uint8_t cursorEvent_ = 0;
+    bool hasDamage_ = false;
+    bool hasCursor_ = false;
+
+    PictureStage stage_;
+    bool cursorRead_ = false;
+    std::vector<std::uint32_t> ownWindows_;
+    // Reused for every complete sample.
+    std::vector<PendingWindow> pendingWindows_;
+    std::vector<Rect> hidden_;
+    bool dead_ = false;
+
+    std::unique_ptr<Timer> timer_;  // last: stopped first
+};
+
+}  // namespace tidewell

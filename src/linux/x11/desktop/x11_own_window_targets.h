@@ -1,0 +1,35 @@
+#pragma once
+// Where presses and key strokes land on an X display, measured against the host's own
+// top-level windows. Asked on the main thread, just before a press is posted.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "linux/x11/desktop/own_window_gate.h"
+#include "linux/x11/connection.h"
+
+namespace tidewell {
+
+class X11OwnWindowTargets final : public OwnWindowTargets {
+public:
+    // `windows`: the host's top-level X windows, thread-safe; empty means the host has none.
+    X11OwnWindowTargets(std::shared_ptr<x11::XConnection> x, std::function<std::vector<std::uint32_t>()> windows)
+        : x_(std::move(x)), windows_(std::move(windows)) {}
+
+    void setWindows(std::function<std::vector<std::uint32_t>()> windows) { windows_ = std::move(windows); }
+
+    bool ownWindowAt(Point location) override;
+    bool ownWindowFocused() override;
+
+private:
+    // The window and each of its ancestors below the root, innermost first.
+    std::vector<xcb_window_t> lineage(xcb_window_t window);
+    bool ownTopLevel(xcb_window_t childOfRoot, const std::vector<std::uint32_t>& windows);
+    std::vector<std::uint32_t> windows() const;
+
+    std::shared_ptr<x11::XConnection> x_;
+    std::function<std::vector<std::uint32_t>()> windows_;
+};
+
+}  // namespace tidewell

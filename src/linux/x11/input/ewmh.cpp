@@ -1,0 +1,117 @@
+#include "linux/x11/input/ewmh.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace tidewell::x11 {
+namespace {
+
+// The ancestor of `window` whose parent is the root.
+xcb_window_t topLevel(XConnection& x, xcb_window_t window) {
+    for (int depth = 0; depth < 32 && window != XCB_WINDOW_NONE && window != x.root(); ++depth) {
+        Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), window), nullptr));
+        if (!tree) return XCB_WINDOW_NONE;
+        if (tree->parent == x.root()) return window;
+        window = tree->parent;
+    }
+    return XCB_WINDOW_NONE;
+}
+
+bool windowManagerSupports(XConnection& x, const std::string& hint) {
+    const xcb_atom_t wanted = x.atom(hint);
+    const auto supported = x.cardinals(x.root(), "_NET_SUPPORTED");
+    return wanted != XCB_ATOM_NONE && std::find(supported.begin(), supported.end(), wanted) != supported.end();
+}
+
+// How long a window manager gets to carry out a move before the window counts as unmovable.
+constexpr auto moveDeadline = std::chrono::milliseconds(500);
+constexpr auto movePoll = std::chrono::milliseconds(5);
+
+}  // namespace
+
+xcb_window_t activeWindow(XConnection& x) {
+    if (!x.cardinals(x.root(), "_NET_SUPPORTING_WM_CHECK").empty()) {
+        const auto active = x.cardinals(x.root(), "_NET_ACTIVE_WINDOW");
+        return active.empty() ? xcb_window_t{XCB_WINDOW_NONE} : active.front();
+    }
+    Reply<xcb_get_input_focus_reply_t> focus(xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
+    if (!focus || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus->focus == XCB_WINDOW_NONE) return XCB_WINDOW_NONE;
+    return topLevel(x, focus->focus);
+}
+
+std::optional<std::int64_t> windowPid(XConnection& x, xcb_window_t window) {
+    const auto pid = x.cardinals(window, "_NET_WM_PID");
+    if (pid.empty() || pid.front() == 0) return std::nullopt;
+    return pid.front();
+}
+
+std::optional<WindowClass> windowClass(XConnection& x, xcb_window_t window) {
+    auto text = x.text(window, "WM_CLASS");
+    if (!text) return std::nullopt;
+    const auto split = text->find('\0');
+    if (split == std::string::npos) return WindowClass{*text, *text};
+    std::string name = text->substr(split + 1);
+    if (auto end = name.find('\0'); end != std::string::npos) name.resize(end);
+    return WindowClass{text->substr(0, split), name};
+}
+
+std::optional<Point> EwmhWindow::position() {
+    xcb_connection_t* c = x_->get();
+    auto cookie = xcb_translate_coordinates(c, window_, x_->root(), 0, 0);
+    Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(c, cookie, nullptr));
+    if (!at) return std::nullopt;
+    // _NET_FRAME_EXTENTS: left, right, top, bottom decoration sizes.
+    const auto frame = x_->cardinals(window_, "_NET_FRAME_EXTENTS");
+    const double left = frame.size() == 4 ? frame[0] : 0;
+    const double top = frame.size() == 4 ? frame[2] : 0;
+    return Point{at->dst_x - left, at->dst_y - top};
+}
+
+bool EwmhWindow::moveTo(Point topLeft) {
+    xcb_connection_t* c = x_->get();
+    const auto x = static_cast<std::int32_t>(std::lround(topLeft.x));
+    const auto y = static_cast<std::int32_t>(std::lround(topLeft.y));
+    // The window must still exist to be moved.
+    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window_), nullptr));
+    if (!geometry) return false;
+    if (!windowManagerSupports(*x_, "_NET_MOVERESIZE_WINDOW")) {
+        const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
+        auto error = xcb_request_check(
+            c, xcb_configure_window_checked(c, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values));
+        if (error) {
+            std::free(error);
+            return false;
+        }
+        return true;
+    }
+    const auto before = position();
+    // North-west gravity: (x, y) is where the frame's top-left corner goes. Source 2: a tool
+    // acting for the user, which window managers honour.
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window_;
+    message.type = x_->atom("_NET_MOVERESIZE_WINDOW");
+    message.data.data32[0] = 1 | (1 << 8) | (1 << 9) | (2 << 12);
+    message.data.data32[1] = static_cast<std::uint32_t>(x);
+    message.data.data32[2] = static_cast<std::uint32_t>(y);
+    xcb_send_event(c, 0, x_->root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    // The window manager may refuse, or place the window itself (kept inside a monitor, say):
+    // it moved when its frame reached the target or at least left where it was.
+    const Point target{static_cast<double>(x), static_cast<double>(y)};
+    const auto deadline = std::chrono::steady_clock::now() + moveDeadline;
+    for (;;) {
+        const auto now = position();
+        if (!now) return false;
+        if (*now == target || (before && *now != *before)) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(movePoll);
+    }
+}
+
+}  // namespace tidewell::x11

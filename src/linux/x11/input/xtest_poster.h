@@ -1,0 +1,42 @@
+#pragma once
+// Synthetic input through the XTest extension: pointer motion to root coordinates, buttons 1
+// and 3, wheel buttons 4 to 7, and keys through the key table and the keyboard's mapping.
+// Device modifiers become X modifier keys held around the key: Command -> Control,
+// Shift -> Shift, Option -> Alt, Control -> Super.
+// Keys and text go to the keyboard thread; pointer events are posted at once, unless keyboard
+// work is still under way, when they queue behind it so a click never overtakes typed text.
+#include <functional>
+#include <memory>
+
+#include "linux/x11/input/keyboard_thread.h"
+#include "linux/x11/input/wheel.h"
+#include "linux/x11/connection.h"
+#include "core/platform/event_poster.h"
+
+namespace tidewell::x11 {
+
+class XTestPoster : public EventPoster {
+public:
+    explicit XTestPoster(std::shared_ptr<XConnection> connection);
+
+    std::optional<Point> pointerLocation() override;
+    void post(const MouseEvent& event) override;
+    void post(const ScrollEvent& event) override;
+    void post(const KeyEvent& event) override;
+    void postMedia(MediaKey key, bool down) override;
+
+    // Whether keyboard work is still queued or running.
+    bool typing();
+
+private:
+    using PointerSteps = std::function<void(XConnection&)>;
+    void pointer(PointerSteps steps);
+    void keyboard(KeyboardThread::Job job);
+
+    std::shared_ptr<XConnection> connection_;
+    std::unique_ptr<KeyboardThread> keyboard_;
+    WheelAxis vertical_;
+    WheelAxis horizontal_;
+};
+
+}  // namespace tidewell::x11

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "states.h"
+#include "core/ui/dashboard.h"
+
+namespace tidewell::ui {
+namespace {
+
+TEST(SituationPanel, RequestWinsOverInvitationWhichWinsOverStatus) {
+    SharingState inviting = states::sharing(0);
+    inviting.invite = true;
+    SharingState requestDuringInvite = inviting;
+    requestDuringInvite.request = "Ana’s iPad";
+    SharingState requestAlone = states::sharing(0);
+    requestAlone.request = "Ana’s iPad";
+    struct Case {
+        const char* name;
+        SharingState state;
+        Situation panel;
+    } cases[] = {
+        {"off", SharingState{}, Situation::status},
+        {"listening", states::sharing(), Situation::status},
+        {"invitation", inviting, Situation::invitation},
+        {"request during invitation", requestDuringInvite, Situation::request},
+        {"request", requestAlone, Situation::request},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(situation(c.state), c.panel);
+    }
+    EXPECT_EQ(requestTitle(requestAlone), "Pair with Ana’s iPad?");
+}
+
+TEST(StatusPanel, HeadlineDetailAndActions) {
+    const std::string_view pairFrom = "Pair from your iPhone or iPad on Wi-Fi or a private VPN.";
+    struct Case {
+        const char* name;
+        SharingState state;
+        std::string headline;
+        std::string_view detail;
+        StatusActions actions;
+    } cases[] = {
+        {"connected", states::connected("Ana’s iPhone"), "Ana’s iPhone", "Connected to this computer.",
+         StatusActions::disconnect},
+        {"sharing", states::sharing(), "Ready to connect", pairFrom, StatusActions::pairAnother},
+        {"off, not ready", states::nothingGranted(), "Sharing is off",
+         "Review permissions before pairing. Choose desktop access, the trackpad or both.",
+         StatusActions::none},
+        {"off, ready", states::allReady(), "Sharing is off", pairFrom, StatusActions::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const StatusPanel panel = statusPanel(c.state);
+        EXPECT_EQ(panel.headline, c.headline);
+        EXPECT_EQ(panel.detail, c.detail);
+        EXPECT_EQ(panel.actions, c.actions);
+    }
+}
+
+TEST(InvitationPanel, CountdownAndCopyLabel) {
+    EXPECT_EQ(expiresText(9), "Expires in 9s");
+    EXPECT_EQ(expiresText(120), "Expires in 120s");
+    EXPECT_EQ(expiresText(0), "Expires in 0s");
+    EXPECT_EQ(copyLabel(false), "Copy pairing code");
+    EXPECT_EQ(copyLabel(true), "Copied on this computer");
+}
+
+TEST(PrimaryButton, FirstMatchingRowWins) {
+    SharingState switchOff = states::allReady(1);
+    switchOff.allowed = false;
+    SharingState sharingNotReady = states::nothingGranted();
+    sharingNotReady.sharing = true;
+    struct Case {
+        const char* name;
+        SharingState state;
+        PrimaryButton button;
+    } cases[] = {
+        {"sharing", states::sharing(), {"Stop sharing", PrimaryAction::stop}},
+        {"sharing without permissions", sharingNotReady, {"Stop sharing", PrimaryAction::stop}},
+        {"nothing granted", states::nothingGranted(), {"Review permissions", PrimaryAction::setup}},
+        {"both granted, switch off", switchOff, {"Review permissions", PrimaryAction::setup}},
+        // Unlike the menu, the button starts also with no paired device (an invitation opens).
+        {"ready, none paired", states::allReady(0), {"Start sharing", PrimaryAction::start}},
+        {"ready, paired", states::allReady(3), {"Start sharing", PrimaryAction::start}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(primaryButton(c.state), c.button);
+    }
+}
+
+TEST(PermissionRows, ButtonLabelFollowsSharingAndHidesWhenGranted) {
+    SharingState screenOnly;
+    screenOnly.screenAccess = true;
+    SharingState screenOnlySharing = screenOnly;
+    screenOnlySharing.sharing = true;
+    struct Case {
+        const char* name;
+        HostGrant grant;
+        SharingState state;
+        std::string_view icon;
+        bool button;
+        std::string_view buttonLabel;
+        PermissionPress press;
+    } cases[] = {
+        {"screen granted", HostGrant::screen, screenOnly, "checkmark-circle-fill", false, "Set up",
+         PermissionPress::setup},
+        {"input missing, off", HostGrant::input, screenOnly, "circle-dashed", true, "Set up",
+         PermissionPress::setup},
+        {"input missing, sharing", HostGrant::input, screenOnlySharing, "circle-dashed", true,
+         "Open Settings", PermissionPress::openSettings},
+        {"screen missing", HostGrant::screen, SharingState{}, "circle-dashed", true, "Set up",
+         PermissionPress::setup},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PermissionRow row = permissionRow(c.grant, c.state);
+        EXPECT_EQ(row.label, label(c.grant));
+        EXPECT_EQ(row.icon, c.icon);
+        EXPECT_EQ(row.showsButton, c.button);
+        if (c.button) {
+            EXPECT_EQ(row.buttonLabel, c.buttonLabel);
+            EXPECT_EQ(row.press, c.press);
+        }
+    }
+    EXPECT_EQ(permissionRow(HostGrant::input, SharingState{}).accessibleName, "Set up Accessibility");
+    EXPECT_EQ(permissionRow(HostGrant::screen, screenOnlySharing).accessibleName,
+              "Set up Screen Recording");
+}
+
+TEST(SettingsForm, VisibilityAndEnabledRules) {
+    SharingState noAccessibility = states::allReady(0);
+    noAccessibility.accessibility = false;
+    SharingState inviting = states::sharing(0);
+    inviting.invite = true;
+    SharingState talking = states::connected("Pad");
+    talking.talk.id = Uuid::random();
+
+    EXPECT_FALSE(inputToggleEnabled(noAccessibility));
+    EXPECT_TRUE(inputToggleEnabled(states::allReady()));
+
+    // The extra-display button only where the desktop can add a display, and not while sharing.
+    SharingState canAdd = states::allReady();
+    canAdd.extraDisplayOffered = true;
+    SharingState canAddSharing = states::sharing();
+    canAddSharing.extraDisplayOffered = true;
+    EXPECT_TRUE(showsDeskPad(canAdd));
+    EXPECT_FALSE(showsDeskPad(states::allReady()));   // X11: no virtual display to offer
+    EXPECT_FALSE(showsDeskPad(canAddSharing));
+    // While sharing the replay button is hidden.
+    EXPECT_TRUE(showsReplay(true, states::allReady()));
+    EXPECT_FALSE(showsReplay(true, states::sharing()));
+    EXPECT_FALSE(showsReplay(false, states::allReady()));
+
+    // The route stays visible but locked while connected, and is hidden during an invitation.
+    EXPECT_TRUE(showsRouteBlock(states::connected("Pad")));
+    EXPECT_FALSE(routeFieldEnabled(states::connected("Pad")));
+    EXPECT_TRUE(routeFieldEnabled(states::sharing()));
+    EXPECT_FALSE(showsRouteBlock(inviting));
+
+    EXPECT_TRUE(showsScreenCaption(states::nothingGranted()));
+    EXPECT_FALSE(showsScreenCaption(states::allReady()));
+    EXPECT_TRUE(showsNoSavedDevices(states::allReady(0)));
+    EXPECT_FALSE(showsNoSavedDevices(states::allReady(1)));
+    EXPECT_TRUE(showsIntercomStop(talking));
+    EXPECT_FALSE(showsIntercomStop(states::connected("Pad")));
+
+    EXPECT_EQ(deskPadLabel(true), "Open DeskPad for an extra display");
+    EXPECT_EQ(deskPadLabel(false), "Get DeskPad for an extra display ↗");
+}
+
+}  // namespace
+}  // namespace tidewell::ui

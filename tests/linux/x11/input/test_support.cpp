@@ -1,0 +1,50 @@
+#include "linux/x11/input/test_support.h"
+
+#include <cstdlib>
+#include <string_view>
+
+extern char** environ;
+
+namespace tidewell::testing {
+
+std::string ideographs(char32_t count) {
+    std::string out;
+    for (char32_t c = 0x4E00; c < 0x4E00 + count; ++c) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+    return out;
+}
+
+std::u32string ideographScalars(char32_t count) {
+    std::u32string out;
+    for (char32_t c = 0x4E00; c < 0x4E00 + count; ++c) out.push_back(c);
+    return out;
+}
+
+void showAndFocus(xcb_connection_t* c, xcb_window_t window) {
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+        const bool exposed = (event->response_type & 0x7F) == XCB_EXPOSE;
+        std::free(event);
+        if (exposed) break;
+    }
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+ChildEnvironment::ChildEnvironment(const std::vector<std::string>& overrides) {
+    auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=') + 1); };
+    for (char** e = environ; *e; ++e) {
+        bool replaced = false;
+        for (const auto& o : overrides) replaced = replaced || nameOf(o) == nameOf(*e);
+        if (!replaced) entries_.emplace_back(*e);
+    }
+    entries_.insert(entries_.end(), overrides.begin(), overrides.end());
+    for (auto& entry : entries_) pointers_.push_back(entry.data());
+    pointers_.push_back(nullptr);
+}
+
+}  // namespace tidewell::testing
