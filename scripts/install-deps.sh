@@ -35,6 +35,9 @@ packages=(
   ffmpeg socat
   # end-to-end tests: puts text on the test desktop's clipboard for the device to read
   xclip
+  # Wayland desktops: the backends' libraries, and the headless GNOME and sway test desktops
+  libwayland-dev libwayland-bin wayland-protocols libpipewire-0.3-dev libspa-0.2-dev qt6-wayland
+  mutter pipewire pipewire-bin wireplumber libglib2.0-bin sway wev wl-clipboard
   # the package's data: icons rendered at build time, and the checks distributions run on them
   librsvg2-bin desktop-file-utils appstream man-db bash-completion systemd file
 )

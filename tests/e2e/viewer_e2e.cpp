@@ -92,6 +92,15 @@ protected:
         ASSERT_EQ(run.wait(), 0) << run.transcript();
     }
 
+    // Where the pointer of the shared display is.
+    std::optional<std::pair<int, int>> sharedPointer() {
+        Process run("/usr/bin/xdotool", {"getmouselocation", "--shell"}, {{"DISPLAY", shared.display()}});
+        const auto x = run.waitFor(startsWith("X="), Process::Seconds(5));
+        const auto y = run.waitFor(startsWith("Y="), Process::Seconds(5));
+        if (!x || !y) return std::nullopt;
+        return std::pair{std::stoi(x->substr(2)), std::stoi(y->substr(2))};
+    }
+
     PrivateX shared;
     PrivateX viewing{"1920x1200x24"};
     testing::TempFolder home;
@@ -211,7 +220,16 @@ TEST_F(ViewerEndToEnd, ShowsThePictureAndDrivesTheSharedDisplay) {
         return buttons;
     };
     // Hovering moves the host's pointer relatively, and the host reports where it went.
+    // The second move waits for the first to land: a slow viewer given both at once sees one
+    // compressed motion, which aims instead of moving.
     xdotool(over(640, 400));
+    std::pair<int, int> aimed{-1, -1};
+    const auto atAim = [&] { return std::abs(aimed.first - 640) <= 1 && std::abs(aimed.second - 400) <= 1; };
+    for (int attempt = 0; attempt < 100 && !atAim(); ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        aimed = sharedPointer().value_or(std::pair{-1, -1});
+    }
+    ASSERT_TRUE(atAim()) << aimed.first << "," << aimed.second << "\n" << viewer.transcript();
     xdotool(over(650, 420));
     const auto reported = viewer.waitFor(startsWith(R"({"position":)"));
     ASSERT_TRUE(reported) << viewer.transcript();
