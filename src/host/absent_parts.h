@@ -41,6 +41,7 @@ public:
     std::int64_t changeCount() const override { return 0; }
     bool putSecret(const std::string&) override { return false; }
     void clear() override {}
+    std::optional<std::string> text() override { return std::nullopt; }
 };
 
 class AbsentCapture : public CaptureRun {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/desktop_probes.h"
+
 namespace tidewell {
 namespace {
 
@@ -21,8 +23,8 @@ DesktopChoice chooseDesktop(const SessionFound& session) {
     DesktopChoice choice;
     choice.wayland = session.sessionType == "wayland" || !session.waylandDisplay.empty();
     const bool x = !session.display.empty();
-    if (x) choice.kind = DesktopKind::x11;
     if (!choice.wayland) {
+        if (x) choice.kind = DesktopKind::x11;
         choice.report = x ? "Desktop: X11 on display " + session.display + "; the host shares it through X11."
                           : "Desktop: none found (neither DISPLAY nor WAYLAND_DISPLAY is set).";
         return choice;
@@ -30,12 +32,27 @@ DesktopChoice chooseDesktop(const SessionFound& session) {
     const std::string found = session.waylandDisplay.empty()
                                   ? std::string("Desktop: a Wayland session")
                                   : "Desktop: a Wayland session on " + session.waylandDisplay;
+    if (!session.waylandDisplay.empty() && session.mutterRemoteDesktop) {
+        choice.kind = DesktopKind::gnome;
+        choice.report = found + " (GNOME’s mutter); the host shares it through mutter’s remote desktop and "
+                                "screen cast.";
+        return choice;
+    }
+    if (!session.waylandDisplay.empty() && session.wlrootsProtocols) {
+        choice.kind = DesktopKind::wlroots;
+        choice.report = found + " (a wlroots compositor); the host shares it through its screencopy, virtual "
+                                "pointer and virtual keyboard.";
+        return choice;
+    }
+    const std::string neither =
+        " Its compositor offers neither GNOME’s remote desktop nor the wlroots protocols the host drives,";
     if (x) {
-        choice.report = found + ". The host drives X11 only, so it uses XWayland’s display " + session.display +
+        choice.kind = DesktopKind::x11;
+        choice.report = found + "." + neither + " so the host uses XWayland’s display " + session.display +
                         ": it sees and operates X11 programs only, not Wayland ones.";
     } else {
-        choice.report = found + ", without XWayland (DISPLAY is not set). The host drives X11 only, so there "
-                                "is no desktop it can share.";
+        choice.report = found + ", without XWayland (DISPLAY is not set)." + neither +
+                        " so there is no desktop the host can share.";
     }
     return choice;
 }
@@ -45,9 +62,16 @@ DesktopChoice chooseDesktop(const SessionFound& session) {
 namespace tidewell {
 
 DesktopChoice chooseDesktopAtStart() {
-    DesktopChoice choice = chooseDesktop(sessionFromEnvironment());
+    SessionFound session = sessionFromEnvironment();
+    if (session.sessionType == "wayland" || !session.waylandDisplay.empty()) {
+        session.mutterRemoteDesktop = mutterAnswers();
+        session.wlrootsProtocols = !session.mutterRemoteDesktop && wlrootsAnswers(session.waylandDisplay);
+    }
+    DesktopChoice choice = chooseDesktop(session);
     std::fprintf(stderr, "%s\n", choice.report.c_str());
     if (choice.wayland && choice.kind == DesktopKind::x11) ::setenv("QT_QPA_PLATFORM", "xcb", 0);
+    if (choice.kind == DesktopKind::gnome || choice.kind == DesktopKind::wlroots)
+        ::setenv("QT_QPA_PLATFORM", "wayland", 0);
     return choice;
 }
 

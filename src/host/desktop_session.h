@@ -1,20 +1,25 @@
 #pragma once
-// Which desktop the host drives, decided once at start from what the session says about itself.
-// Only X11 is driven today; on a Wayland session that means XWayland's X server, when there is one.
+// Which desktop the host drives, decided once at start from what the session says about itself:
+// an X11 display, or a Wayland compositor the host can drive (GNOME's mutter through its remote
+// desktop API, a wlroots compositor through its protocols), else XWayland's X server if any.
 #include <string>
 
 namespace tidewell {
 
-// The session's own words: XDG_SESSION_TYPE, WAYLAND_DISPLAY and DISPLAY (empty when unset).
+// The session's own words: XDG_SESSION_TYPE, WAYLAND_DISPLAY and DISPLAY (empty when unset),
+// and, on a Wayland session, what its compositor answered when asked.
 struct SessionFound {
     std::string sessionType;
     std::string waylandDisplay;
     std::string display;
+    bool mutterRemoteDesktop = false;  // mutter's remote desktop and screen cast on the session bus
+    bool wlrootsProtocols = false;     // screencopy, virtual pointer and virtual keyboard offered
 };
 
+// The environment only; the compositor is not asked.
 SessionFound sessionFromEnvironment();
 
-enum class DesktopKind { none, x11 };
+enum class DesktopKind { none, x11, gnome, wlroots };
 
 struct DesktopChoice {
     DesktopKind kind = DesktopKind::none;
@@ -29,9 +34,10 @@ DesktopChoice chooseDesktop(const SessionFound& session);
 
 namespace tidewell {
 
-// The choice for this process, said on standard error. On a Wayland session driven through
-// XWayland, Qt is made to speak X too (unless QT_QPA_PLATFORM says otherwise), so that its
-// clipboard and the host's own windows live on the X server the host drives. Call before the
+// The choice for this process, said on standard error; on a Wayland session the compositor is
+// asked what it offers. Qt is made to speak to the desktop the host drives (unless
+// QT_QPA_PLATFORM says otherwise): X when that is XWayland's, so that its clipboard and the
+// host's own windows live on the X server the host drives, else Wayland. Call before the
 // QGuiApplication exists.
 DesktopChoice chooseDesktopAtStart();
 

@@ -1,6 +1,5 @@
 #include "host/host_assembly.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 
 #include <cstdlib>
@@ -77,13 +76,15 @@ HostAssembly::HostAssembly(QObject* context, DesktopKind desktop, bool localTest
     player_ = SoundPlayer::create(loop_, std::move(microphoneOutput));
     intercom_ = Intercom::create({loop_, *owner_, *microphone_, *audioDevices_, std::move(speakers)});
     backend_ = openBackend(desktop, loop_);
+    if (backend_) clipboard_ = backend_->clipboard();
+    if (!clipboard_ && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        clipboard_ = std::make_unique<QtClipboard>();
+    } else if (!clipboard_) {
+        clipboard_ = std::make_unique<AbsentClipboard>();
+    }
     if (backend_) {
         backend_->protectOwnWindows(ownWindows_);
-        auto clipboardText = []() -> std::optional<std::string> {
-            const QString text = QGuiApplication::clipboard()->text();
-            if (text.isNull()) return std::nullopt;
-            return text.toStdString();
-        };
+        auto clipboardText = [clipboard = clipboard_.get()] { return clipboard->text(); };
         auto input = Input::create({loop_, backend_->events(), *backend_->displays(), backend_->power(),
                                     backend_->applications(), backend_->accessibility(), clipboardText});
         desktop_ = std::make_unique<DesktopStatus>(DesktopStatus::Seams{
@@ -94,11 +95,6 @@ HostAssembly::HostAssembly(QObject* context, DesktopKind desktop, bool localTest
         desktop_ = std::make_unique<AbsentDesktop>();
         launcher_ = std::make_unique<AbsentLauncher>();
         input_ = std::make_shared<AbsentInput>();
-    }
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        clipboard_ = std::make_unique<QtClipboard>();
-    } else {
-        clipboard_ = std::make_unique<AbsentClipboard>();
     }
     if (secrets) {
         auto files = std::make_unique<FileSecretStore>(*secrets);

@@ -1,7 +1,8 @@
 #pragma once
-// The desktop clipboard, as far as the pairing code needs it. Real: QClipboard, with the change
+// The desktop clipboard, as far as the pairing code and the device's copyText need it. Real: QClipboard, with the change
 // count kept by the seam itself. Tests: tests/fakes/fake_clipboard.h.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tidewell {
@@ -16,6 +17,8 @@ public:
     virtual bool putSecret(const std::string& text) = 0;
     // Empties the clipboard.
     virtual void clear() = 0;
+    // The text on the clipboard; none when it holds no text or cannot be read.
+    virtual std::optional<std::string> text() = 0;
 };
 
 }  // namespace tidewell

@@ -1,7 +1,7 @@
 #pragma once
 // One desktop environment as the host drives it: its displays and their pictures, where input
 // is posted, session power, the running and installed applications, accessibility and its
-// permission. Each display server (X11 today) brings one; the program picks it once at start.
+// permission. Each display server brings one; the program picks it once at start.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include "core/platform/accessibility.h"
 #include "core/platform/applications.h"
+#include "core/platform/clipboard.h"
 #include "core/platform/displays.h"
 #include "core/platform/event_poster.h"
 #include "core/platform/screen_stream.h"
@@ -29,6 +30,9 @@ public:
     virtual Applications& applications() = 0;
     virtual Accessibility& accessibility() = 0;
     virtual AccessibilityPermission& permission() = 0;
+    // The desktop's clipboard where the toolkit's cannot serve the host (a Wayland clipboard
+    // needs keyboard focus the host never has); null to use the toolkit's. Called once.
+    virtual std::unique_ptr<Clipboard> clipboard() = 0;
 
     // Whether the backend can keep the host's own windows out of the pictures and out of the
     // device's reach; `windows` lists them (thread-safe). Set before anything is posted.

@@ -67,7 +67,7 @@ TEST(PairingClipboard, CopiesOnlyAnOpenInvitationAsASecret) {
     EXPECT_EQ(h.clipboard.changes, 0);
     h.started();
     sharing.copyPairingCode();
-    EXPECT_EQ(h.clipboard.text, sharing.pairingCode());
+    EXPECT_EQ(h.clipboard.content, sharing.pairingCode());
     EXPECT_TRUE(h.clipboard.secret);
 }
 
@@ -79,7 +79,7 @@ TEST(PairingClipboard, EndingTheInvitationClearsTheCodeUnlessSomethingElseWasCop
         if (copiedElsewhere) h.clipboard.copyElsewhere("shopping list");
         h.sharing->cancelPair();
         EXPECT_EQ(h.clipboard.clears, copiedElsewhere ? 0 : 1);
-        EXPECT_EQ(h.clipboard.text, copiedElsewhere ? "shopping list" : "");
+        EXPECT_EQ(h.clipboard.content, copiedElsewhere ? "shopping list" : "");
         // The recorded change count is gone: a later end does not clear anything.
         h.sharing->newInvite();
         h.invitationListener()->becomeReady();

@@ -36,6 +36,14 @@ void QtClipboard::clear() {
     if (QClipboard* clipboard = desktopClipboard()) clipboard->clear(QClipboard::Clipboard);
 }
 
+std::optional<std::string> QtClipboard::text() {
+    QClipboard* clipboard = desktopClipboard();
+    if (!clipboard) return std::nullopt;
+    const QString text = clipboard->text();
+    if (text.isNull()) return std::nullopt;
+    return text.toStdString();
+}
+
 void QtClipboard::changed() {
     QClipboard* clipboard = desktopClipboard();
     if (clipboard && written_ && clipboard->ownsClipboard() && clipboard->mimeData() == written_.data()) return;

@@ -18,6 +18,7 @@ public:
     std::int64_t changeCount() const override { return changes_; }
     bool putSecret(const std::string& text) override;
     void clear() override;
+    std::optional<std::string> text() override;
 
     // The MIME entry that tells clipboard managers (Klipper, GPaste, KDE Connect) to keep no copy.
     static constexpr const char* secretHint = "x-kde-passwordManagerHint";

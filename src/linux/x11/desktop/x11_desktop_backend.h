@@ -34,6 +34,8 @@ public:
     Applications& applications() override { return applications_; }
     Accessibility& accessibility() override { return accessibility_; }
     AccessibilityPermission& permission() override { return permission_; }
+    // Qt's clipboard, on this same X server, serves.
+    std::unique_ptr<Clipboard> clipboard() override { return nullptr; }
     bool hidesOwnWindows() const override { return true; }
     void protectOwnWindows(std::function<std::vector<std::uint32_t>()> windows) override {
         targets_.setWindows(std::move(windows));
