@@ -22,13 +22,14 @@ KeyboardThread::~KeyboardThread() {
     thread_.join();
 }
 
-void KeyboardThread::post(Job job) {
+bool KeyboardThread::post(Job job) {
     {
         std::lock_guard lock(mutex_);
-        if (stop_) return;
+        if (stop_ || jobs_.size() >= maxQueued) return false;
         jobs_.push_back(std::move(job));
     }
     changed_.notify_all();
+    return true;
 }
 
 bool KeyboardThread::busy() {

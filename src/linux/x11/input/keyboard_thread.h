@@ -35,12 +35,14 @@ public:
     KeyboardThread(const KeyboardThread&) = delete;
     KeyboardThread& operator=(const KeyboardThread&) = delete;
 
-    // Safe from any thread.
-    void post(Job job);
+    // Safe from any thread. False, and the job dropped, when maxQueued jobs are already
+    // waiting: a device flooding input while text is typed must not grow the host unbounded.
+    bool post(Job job);
     // Whether a job is queued or running: later input must then queue behind it to keep order.
     bool busy();
 
     static constexpr auto restoreDelay = std::chrono::seconds(1);
+    static constexpr std::size_t maxQueued = 16 * 1024;
 
 private:
     explicit KeyboardThread(std::shared_ptr<XConnection> x);

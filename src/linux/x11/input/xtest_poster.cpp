@@ -96,9 +96,7 @@ void XTestPoster::pointer(PointerSteps steps) {
     xcb_flush(connection_->get());
 }
 
-void XTestPoster::keyboard(KeyboardThread::Job job) {
-    if (keyboard_) keyboard_->post(std::move(job));
-}
+bool XTestPoster::keyboard(KeyboardThread::Job job) { return keyboard_ && keyboard_->post(std::move(job)); }
 
 // Button events go where they say, as on the device's platform. X has no click count: a
 // client counts a second press soon after the first as a double click, which is why the
@@ -138,7 +136,15 @@ void XTestPoster::post(const ScrollEvent& event) {
 void XTestPoster::post(const KeyEvent& event) {
     if (!event.text.empty()) {
         // The whole text is typed on the down event; its up event has nothing left to do.
-        if (event.down) keyboard([text = event.text](KeyboardThread::Session& s) { typeText(s, text); });
+        if (!event.down || !keyboard_) return;
+        const std::size_t size = event.text.size();
+        if (textWaiting_ + size > maxTextWaiting) return;
+        textWaiting_ += size;
+        const bool queued = keyboard([text = event.text, waiting = &textWaiting_](KeyboardThread::Session& s) {
+            typeText(s, text);
+            *waiting -= text.size();
+        });
+        if (!queued) textWaiting_ -= size;
         return;
     }
     auto keysym = keysymForKey(event.code);

@@ -5,6 +5,10 @@
 // Shift -> Shift, Option -> Alt, Control -> Super.
 // Keys and text go to the keyboard thread; pointer events are posted at once, unless keyboard
 // work is still under way, when they queue behind it so a click never overtakes typed text.
+// Text waiting to be typed is bounded: a device sending text faster than it can be typed loses
+// what is over the bound instead of growing the host.
+#include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -27,13 +31,17 @@ public:
 
     // Whether keyboard work is still queued or running.
     bool typing();
+    // UTF-16 units posted as text and not yet typed.
+    std::size_t textWaiting() const { return textWaiting_; }
+    static constexpr std::size_t maxTextWaiting = 32 * 1024;
 
 private:
     using PointerSteps = std::function<void(XConnection&)>;
     void pointer(PointerSteps steps);
-    void keyboard(KeyboardThread::Job job);
+    bool keyboard(KeyboardThread::Job job);
 
     std::shared_ptr<XConnection> connection_;
+    std::atomic<std::size_t> textWaiting_ = 0;  // before keyboard_: its jobs count it down
     std::unique_ptr<KeyboardThread> keyboard_;
     WheelAxis vertical_;
     WheelAxis horizontal_;

@@ -2,12 +2,16 @@
 // with the spare key codes handed back afterwards.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <string>
 
 #include "core/input/keys.h"
 #include "core/input/text.h"
+#include "linux/x11/input/keyboard_thread.h"
 #include "linux/x11/input/xkb_state.h"
 #include "linux/x11/input/recording_window.h"
 #include "linux/x11/input/test_support.h"
@@ -131,6 +135,60 @@ TEST_F(TypingBase, ALongTextRunsBehindTheCallerAndStopsWithThePoster) {
     const auto typed = RecordingWindow::typed(recorder->events());
     EXPECT_LT(typed.size(), keys::maxTypedScalars) << "typing went on after the poster closed";
     EXPECT_EQ(typed, scalarsOf(text).substr(0, typed.size()));
+}
+
+// A device that sends text faster than it can be typed: what waits stays bounded, and the
+// text typed is a prefix of the first message, whole messages over the bound being dropped.
+TEST_F(TypingBase, TextSentFasterThanItTypesIsBounded) {
+    useLayout(layouts[0]);
+    const std::string text = ideographs(keys::maxTypedScalars);
+    for (int i = 0; i < 12; ++i) {
+        x.input->type(text);
+        EXPECT_LE(x.poster->textWaiting(), x11::XTestPoster::maxTextWaiting) << "after message " << i;
+    }
+    EXPECT_GT(x.poster->textWaiting(), 0u);
+    const auto started = typedAtLeast(20);
+    x.input.reset();
+    x.poster.reset();
+    const auto typed = RecordingWindow::typed(recorder->events());
+    ASSERT_GE(typed.size(), 20u);
+    EXPECT_EQ(typed, scalarsOf(text).substr(0, typed.size()));
+}
+
+// Behind a job that runs long, the queue takes maxQueued jobs and refuses the rest; once the
+// long job ends, exactly those run, in order.
+TEST_F(TypingBase, TheKeyboardQueueRefusesWhatIsOverItsBound) {
+    auto thread = x11::KeyboardThread::start({});
+    ASSERT_TRUE(thread);
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::atomic<bool> blocking = false;
+    ASSERT_TRUE(thread->post([&](x11::KeyboardThread::Session&) {
+        blocking = true;
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return release; });
+    }));
+    ASSERT_TRUE(eventually([&] { return blocking.load(); }));  // off the queue, so it holds no place
+    std::vector<std::size_t> ran;  // touched only on the thread until it is joined
+    std::atomic<std::size_t> count = 0;
+    std::size_t accepted = 0;
+    for (std::size_t i = 0; i < x11::KeyboardThread::maxQueued + 100; ++i)
+        if (thread->post([&ran, &count, i](x11::KeyboardThread::Session&) {
+                ran.push_back(i);
+                ++count;
+            }))
+            ++accepted;
+    EXPECT_EQ(accepted, x11::KeyboardThread::maxQueued);
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    EXPECT_TRUE(eventually([&] { return count == x11::KeyboardThread::maxQueued; }));
+    thread.reset();
+    ASSERT_EQ(ran.size(), x11::KeyboardThread::maxQueued);
+    for (std::size_t i = 0; i < ran.size(); ++i) ASSERT_EQ(ran[i], i);
 }
 
 }  // namespace
