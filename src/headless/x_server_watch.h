@@ -1,6 +1,8 @@
 #pragma once
 // Notices when the X server of $DISPLAY goes away, on the main loop, through a connection of
-// its own that asks for nothing and only waits for the server to hang up.
+// its own that asks for nothing and only waits for the server to hang up. Qt's own X connection
+// may notice first, and Qt then calls exit(1): an exit hook asks the server once more and, when it
+// is gone, runs `gone` there instead, so the ending is the same whichever connection noticed.
 #include <QSocketNotifier>
 
 #include <functional>
@@ -23,6 +25,7 @@ public:
 
 private:
     void readable();
+    static void atExit();
 
     std::function<void()> gone_;
     xcb_connection_t* connection_ = nullptr;
