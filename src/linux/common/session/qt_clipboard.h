@@ -8,7 +8,7 @@
 
 class QMimeData;
 
-namespace tidewell {
+namespace tidewell::common {
 
 class QtClipboard : public QObject, public Clipboard {
 public:
@@ -29,4 +29,4 @@ private:
     QPointer<QMimeData> written_;  // our last write, still owned by the clipboard
 };
 
-}  // namespace tidewell
+}  // namespace tidewell::common
