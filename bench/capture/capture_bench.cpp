@@ -77,11 +77,11 @@ void SideBySide(benchmark::State& state) {
         display.show(moving);
         const long drawn0 = display.drawn();
         const auto t0 = std::chrono::steady_clock::now();
-        const Measured ours = runOurs(display.name(), quality, defaultX264Preset, measureSeconds, cpus);
+        const Measured ours = runOurs(display.name(), quality, common::defaultX264Preset, measureSeconds, cpus);
         const double ourSpan = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         state.counters["content_fps"] = moving ? double(display.drawn() - drawn0) / ourSpan : 0;
         const Measured theirs = runFfmpeg(display.name(), sw, sh, size.width, size.height, long(bitRate(quality)),
-                                          defaultX264Preset, measureSeconds, cpus);
+                                          common::defaultX264Preset, measureSeconds, cpus);
         report(state, ours, theirs);
         state.SetIterationTime(ours.seconds + theirs.seconds);
     }
@@ -102,7 +102,7 @@ void Pacing(benchmark::State& state) {
     for (auto _ : state) {
         PrivateDisplay display(1920, 1080);
         display.show(true);
-        const Measured ours = runOurs(display.name(), quality, defaultX264Preset, 10, 0);
+        const Measured ours = runOurs(display.name(), quality, common::defaultX264Preset, 10, 0);
         state.counters["fps"] = ours.fps();
         state.counters["frames_per_10s"] = ours.fps() * 10;
         state.SetIterationTime(ours.seconds);
@@ -139,7 +139,7 @@ void X264Preset(benchmark::State& state, const char* preset) {
     double psnrSum = 0, bytes = 0, encodeSeconds = 0;
     long encoded = 0;
     for (auto _ : state) {
-        auto compressor = makeX264Compressor(H264Settings{w, h, 5'000'000, 60, 45, 2}, preset);
+        auto compressor = common::makeX264Compressor(H264Settings{w, h, 5'000'000, 60, 45, 2}, preset);
         testing::H264Decoder decoder;
         psnrSum = bytes = 0;
         encoded = 0;
@@ -175,7 +175,7 @@ void FramePath(benchmark::State& state) {
     if (!haveTools()) return state.SkipWithError("needs Xvfb");
     PrivateDisplay display(1920, 1080);
     display.show(true);
-    auto compressor = makeX264Compressor(H264Settings{1600, 900, 5'000'000, 60, 45, 2});
+    auto compressor = common::makeX264Compressor(H264Settings{1600, 900, 5'000'000, 60, 45, 2});
     std::atomic<long> complete{0}, ticks{0};
     std::vector<double> grabbing, encoding;  // on the queue; read after the stream stopped
     grabbing.reserve(10'000);
@@ -194,11 +194,11 @@ void FramePath(benchmark::State& state) {
     };
     handlers.stopped = [](const std::string&) {};
     StreamSettings settings;
-    settings.display = X11Displays(display.name()).mainDisplay();  // the whole 1920x1080 screen
+    settings.display = x11::X11Displays(display.name()).mainDisplay();  // the whole 1920x1080 screen
     settings.width = 1600;
     settings.height = 900;
     WorkerQueue queue("tidewell.capture");
-    X11ScreenSource source(display.name());
+    x11::X11ScreenSource source(display.name());
     auto stream = source.open(settings, queue, std::move(handlers));
     std::this_thread::sleep_for(std::chrono::seconds(1));  // warm up
     for (auto _ : state) {

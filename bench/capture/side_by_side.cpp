@@ -133,15 +133,15 @@ Measured runOurs(const std::string& display, Quality quality, const std::string&
         testing::ThreadLoop loop;
         CaptureServices services;
         services.loop = &loop;
-        auto displays = std::make_shared<X11Displays>(display);
+        auto displays = std::make_shared<x11::X11Displays>(display);
         services.displays = displays;
-        services.screens = std::make_shared<X11ScreenSource>(display);
+        services.screens = std::make_shared<x11::X11ScreenSource>(display);
         services.compressors = [&stamps, preset](const H264Settings& settings) -> std::unique_ptr<H264Compressor> {
-            auto inner = makeX264Compressor(settings, preset);
+            auto inner = common::makeX264Compressor(settings, preset);
             if (!inner) return nullptr;
             return std::make_unique<Stamping>(std::move(inner), stamps);
         };
-        services.jpegWriters = turboJpegWriters();
+        services.jpegWriters = common::turboJpegWriters();
         auto capture = Capture::create(services);
         std::weak_ptr<Capture> weak = capture;
         capture->frame = [&, weak](Bytes) {

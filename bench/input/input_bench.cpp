@@ -125,7 +125,7 @@ void typeMeasuringStalls(benchmark::State& state, const std::string& text) {
         b.recorder->clear();
         QObject context;
         QEventLoop events;
-        QtLoop loop(&context);
+        common::QtLoop loop(&context);
         Clock::time_point last = Clock::now();
         double step = 1;
         auto tick = loop.every(0.001, [&] {

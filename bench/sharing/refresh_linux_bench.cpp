@@ -10,6 +10,7 @@
 #include "linux/x11/capture/x11_displays.h"
 #include "fakes/fake_audio_devices.h"
 #include "linux/common/power/sysfs_power_sources.h"
+#include "linux/x11/input/ewmh.h"
 #include "linux/x11/input/xtest_permission.h"
 #include "core/sharing/harness.h"
 #include "core/sharing/desktop_status.h"
@@ -20,16 +21,17 @@ namespace {
 struct LinuxDesktop {
     explicit LinuxDesktop(Loop& loop) : connection(x11::XConnection::open()) {
         if (!connection) return;
-        applications = std::make_unique<apps::DesktopApplications>(loop, connection);
+        applications = std::make_unique<common::DesktopApplications>(
+            loop, std::make_shared<x11::EwmhDesktopWindows>(connection));
         permission = std::make_unique<x11::XTestPermission>(connection);
         desktop = std::make_unique<DesktopStatus>(
             DesktopStatus::Seams{displays, *permission, *applications, power, audioDevices});
     }
     FakeAudioDevices audioDevices;  // the seam the poll does not reach
     std::shared_ptr<x11::XConnection> connection;
-    X11Displays displays;
-    linux_power::SysfsPowerSources power;
-    std::unique_ptr<apps::DesktopApplications> applications;
+    x11::X11Displays displays;
+    common::SysfsPowerSources power;
+    std::unique_ptr<common::DesktopApplications> applications;
     std::unique_ptr<x11::XTestPermission> permission;
     std::unique_ptr<DesktopStatus> desktop;
 };

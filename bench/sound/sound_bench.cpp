@@ -49,17 +49,17 @@ void PlayOnNullSink(benchmark::State& state) {
         state.SkipWithError("needs the private PulseAudio (run through make bench)");
         return;
     }
-    auto connection = linux_audio::PulseConnection::open("Tidewell bench");
+    auto connection = common::PulseConnection::open("Tidewell bench");
     if (!connection) {
         state.SkipWithError("PulseAudio does not answer");
         return;
     }
-    linux_audio::PulseDevices devices(connection);
+    common::PulseDevices devices(connection);
     AudioDeviceId sink = 0;
     for (auto& found : devices.sinks()) {
         if (found.name == "B") sink = found.id;
     }
-    auto output = std::make_unique<linux_audio::PulseOutput>(connection, "Tidewell bench");
+    auto output = std::make_unique<common::PulseOutput>(connection, "Tidewell bench");
     auto* stream = output.get();
     testing::FakeLoop loop;
     auto player = SoundPlayer::create(loop, std::move(output));

@@ -52,8 +52,8 @@ private:
         QEventLoop events;
         context_ = &context;
         events_ = &events;
-        QtLoop loop(&context);
-        QtNetwork network;
+        common::QtLoop loop(&context);
+        common::QtNetwork network;
         std::map<Link*, std::shared_ptr<Link>> links;
         auto listener = network.listen({0, true, identity_.identity});
         listener->setStateHandler([&](const Listener::Event& event) {

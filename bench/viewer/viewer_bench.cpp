@@ -38,7 +38,7 @@ double cpuSeconds() {
 
 // Frames as the host sends them: scrolling text-like rows over a soft gradient.
 std::vector<Bytes> hostFrames(int w, int h, int count) {
-    auto compressor = makeX264Compressor(H264Settings{w, h, 5'000'000, 60, 45, 2}, defaultX264Preset);
+    auto compressor = common::makeX264Compressor(H264Settings{w, h, 5'000'000, 60, 45, 2}, common::defaultX264Preset);
     std::vector<std::uint8_t> bgra(std::size_t(w) * 4 * std::size_t(h));
     std::vector<Bytes> frames;
     for (int i = 0; i < count; ++i) {

@@ -21,8 +21,8 @@ bool reduceMotion() {
     return query.exitCode() == 0 && query.readAllStandardOutput().trimmed() == "false";
 }
 
-bool openSettings(ui::HostGrant grant) {
-    for (const auto& command : ui::settingsCommands(grant)) {
+bool openSettings(tidewell::HostGrant grant) {
+    for (const auto& command : tidewell::settingsCommands(grant)) {
         const QString program =
             QStandardPaths::findExecutable(QString::fromUtf8(command.front().data(), qsizetype(command.front().size())));
         if (program.isEmpty()) continue;

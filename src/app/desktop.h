@@ -10,6 +10,6 @@ namespace tidewell::app {
 bool reduceMotion();
 
 // Starts the first installed settings program for the permission; false when none is.
-bool openSettings(ui::HostGrant grant);
+bool openSettings(tidewell::HostGrant grant);
 
 }  // namespace tidewell::app

@@ -20,7 +20,7 @@ void HostModel::reload() {
     // on every change.
     if (showsDeskPad() && !deskPadWasShown) deskPadInstalled_ = host_.extraDisplayInstalled();
     // The copy button leaves the screen with the invitation panel.
-    if (ui::situation(now_.state) != ui::Situation::invitation) copied_ = false;
+    if (tidewell::situation(now_.state) != tidewell::Situation::invitation) copied_ = false;
     published_.publish(*this);
 }
 
@@ -30,40 +30,40 @@ void HostModel::lookUpExtraDisplay() {
     published_.publish(*this);
 }
 
-bool HostModel::showsReplay() const { return ui::showsReplay(true, now_.state); }
+bool HostModel::showsReplay() const { return tidewell::showsReplay(true, now_.state); }
 
 QString HostModel::situation() const {
-    switch (ui::situation(now_.state)) {
-    case ui::Situation::request: return "request";
-    case ui::Situation::invitation: return "invitation";
-    case ui::Situation::status: break;
+    switch (tidewell::situation(now_.state)) {
+    case tidewell::Situation::request: return "request";
+    case tidewell::Situation::invitation: return "invitation";
+    case tidewell::Situation::status: break;
     }
     return "status";
 }
 
-QString HostModel::requestTitle() const { return qtext(ui::requestTitle(now_.state)); }
+QString HostModel::requestTitle() const { return qtext(tidewell::requestTitle(now_.state)); }
 QString HostModel::confirmationCode() const { return qtext(now_.confirmationCode); }
-QString HostModel::statusHeadline() const { return qtext(ui::statusPanel(now_.state).headline); }
-QString HostModel::statusDetail() const { return qtext(ui::statusPanel(now_.state).detail); }
+QString HostModel::statusHeadline() const { return qtext(tidewell::statusPanel(now_.state).headline); }
+QString HostModel::statusDetail() const { return qtext(tidewell::statusPanel(now_.state).detail); }
 
 QString HostModel::statusActions() const {
-    switch (ui::statusPanel(now_.state).actions) {
-    case ui::StatusActions::disconnect: return "disconnect";
-    case ui::StatusActions::pairAnother: return "pairAnother";
-    case ui::StatusActions::none: break;
+    switch (tidewell::statusPanel(now_.state).actions) {
+    case tidewell::StatusActions::disconnect: return "disconnect";
+    case tidewell::StatusActions::pairAnother: return "pairAnother";
+    case tidewell::StatusActions::none: break;
     }
     return "none";
 }
 
 QString HostModel::pairingCode() const { return qtext(now_.pairingCode); }
-QString HostModel::copyLabel() const { return qtext(ui::copyLabel(copied_)); }
-QString HostModel::expiresText() const { return qtext(ui::expiresText(now_.state.seconds)); }
-bool HostModel::showsRouteBlock() const { return ui::showsRouteBlock(now_.state); }
-bool HostModel::routeEnabled() const { return ui::routeFieldEnabled(now_.state); }
+QString HostModel::copyLabel() const { return qtext(tidewell::copyLabel(copied_)); }
+QString HostModel::expiresText() const { return qtext(tidewell::expiresText(now_.state.seconds)); }
+bool HostModel::showsRouteBlock() const { return tidewell::showsRouteBlock(now_.state); }
+bool HostModel::routeEnabled() const { return tidewell::routeFieldEnabled(now_.state); }
 QString HostModel::route() const { return qtext(now_.route); }
-QString HostModel::primaryLabel() const { return qtext(ui::primaryButton(now_.state).label); }
-bool HostModel::loginOn() const { return ui::loginToggleOn(loginStatus_); }
-bool HostModel::showsReviewLoginItems() const { return ui::showsReviewLoginItems(loginStatus_); }
+QString HostModel::primaryLabel() const { return qtext(tidewell::primaryButton(now_.state).label); }
+bool HostModel::loginOn() const { return tidewell::loginToggleOn(loginStatus_); }
+bool HostModel::showsReviewLoginItems() const { return tidewell::showsReviewLoginItems(loginStatus_); }
 
 QVariantList HostModel::screens() const {
     QVariantList list;
@@ -78,12 +78,12 @@ int HostModel::displayIndex() const {
     return -1;
 }
 
-bool HostModel::showsDeskPad() const { return ui::showsDeskPad(now_.state); }
-QString HostModel::deskPadLabel() const { return qtext(ui::deskPadLabel(deskPadInstalled_)); }
-QVariantMap HostModel::screenRow() const { return rowMap(ui::permissionRow(ui::HostGrant::screen, now_.state)); }
-QVariantMap HostModel::inputRow() const { return rowMap(ui::permissionRow(ui::HostGrant::input, now_.state)); }
-bool HostModel::showsScreenCaption() const { return ui::showsScreenCaption(now_.state); }
-bool HostModel::inputToggleEnabled() const { return ui::inputToggleEnabled(now_.state); }
+bool HostModel::showsDeskPad() const { return tidewell::showsDeskPad(now_.state); }
+QString HostModel::deskPadLabel() const { return qtext(tidewell::deskPadLabel(deskPadInstalled_)); }
+QVariantMap HostModel::screenRow() const { return rowMap(tidewell::permissionRow(tidewell::HostGrant::screen, now_.state)); }
+QVariantMap HostModel::inputRow() const { return rowMap(tidewell::permissionRow(tidewell::HostGrant::input, now_.state)); }
+bool HostModel::showsScreenCaption() const { return tidewell::showsScreenCaption(now_.state); }
+bool HostModel::inputToggleEnabled() const { return tidewell::inputToggleEnabled(now_.state); }
 
 QVariantList HostModel::peers() const {
     QVariantList list;
@@ -92,44 +92,44 @@ QVariantList HostModel::peers() const {
     return list;
 }
 
-bool HostModel::showsNoSavedDevices() const { return ui::showsNoSavedDevices(now_.state); }
+bool HostModel::showsNoSavedDevices() const { return tidewell::showsNoSavedDevices(now_.state); }
 QString HostModel::message() const { return qtext(now_.state.message); }
-bool HostModel::showsIntercomStop() const { return ui::showsIntercomStop(now_.state); }
+bool HostModel::showsIntercomStop() const { return tidewell::showsIntercomStop(now_.state); }
 
 QString HostModel::intercomArea() const {
-    switch (ui::intercomArea(now_.state)) {
-    case ui::IntercomArea::waiting: return "waiting";
-    case ui::IntercomArea::running: return "running";
-    case ui::IntercomArea::idle: break;
+    switch (tidewell::intercomArea(now_.state)) {
+    case tidewell::IntercomArea::waiting: return "waiting";
+    case tidewell::IntercomArea::running: return "running";
+    case tidewell::IntercomArea::idle: break;
     }
     return "idle";
 }
 
-QString HostModel::intercomIdleCaption() const { return qtext(ui::intercomIdleCaption); }
-QString HostModel::intercomWaitingText() const { return qtext(ui::intercomWaitingText(now_.state)); }
-bool HostModel::directionButtonsEnabled() const { return ui::directionButtonsEnabled(now_.state); }
-QString HostModel::intercomLiveText() const { return qtext(ui::intercomLiveLabel(now_.state).text); }
-QString HostModel::intercomLiveIcon() const { return qtext(ui::intercomLiveLabel(now_.state).icon); }
-QString HostModel::intercomIssue() const { return qtext(ui::shownIssue(now_.state.issue)); }
+QString HostModel::intercomIdleCaption() const { return qtext(tidewell::intercomIdleCaption); }
+QString HostModel::intercomWaitingText() const { return qtext(tidewell::intercomWaitingText(now_.state)); }
+bool HostModel::directionButtonsEnabled() const { return tidewell::directionButtonsEnabled(now_.state); }
+QString HostModel::intercomLiveText() const { return qtext(tidewell::intercomLiveLabel(now_.state).text); }
+QString HostModel::intercomLiveIcon() const { return qtext(tidewell::intercomLiveLabel(now_.state).icon); }
+QString HostModel::intercomIssue() const { return qtext(tidewell::shownIssue(now_.state.issue)); }
 
 QVariantList HostModel::inputChoices() const {
     QVariantList list;
-    for (const ui::InputChoice& choice : ui::virtualInputChoices(devices_))
+    for (const tidewell::InputChoice& choice : tidewell::virtualInputChoices(devices_))
         list.append(QVariantMap{{"label", qtext(choice.label)}, {"value", choice.value}});
     return list;
 }
 
 int HostModel::inputIndex() const {
-    const auto choices = ui::virtualInputChoices(devices_);
+    const auto choices = tidewell::virtualInputChoices(devices_);
     for (std::size_t i = 0; i < choices.size(); ++i)
         if (choices[i].value == now_.micDevice) return int(i);
     return 0;
 }
 
-bool HostModel::inputPickerEnabled() const { return ui::virtualInputEnabled(now_.state); }
-QString HostModel::trayStatus() const { return qtext(ui::trayStatus(now_.state)); }
-QString HostModel::trayStartStop() const { return qtext(ui::startStopLabel(now_.state)); }
-QString HostModel::trayIcon() const { return qtext(ui::trayIconName(now_.state)); }
+bool HostModel::inputPickerEnabled() const { return tidewell::virtualInputEnabled(now_.state); }
+QString HostModel::trayStatus() const { return qtext(tidewell::trayStatus(now_.state)); }
+QString HostModel::trayStartStop() const { return qtext(tidewell::startStopLabel(now_.state)); }
+QString HostModel::trayIcon() const { return qtext(tidewell::trayIconName(now_.state)); }
 
 // Actions only ask the controller; its change notification brings the new state.
 void HostModel::setRoute(const QString& route) { host_.setRoute(route.toStdString()); }
@@ -141,10 +141,10 @@ void HostModel::setFiles(bool on) { host_.setFiles(on); }
 void HostModel::setAudioAllowed(bool on) { host_.setAudioAllowed(on); }
 
 void HostModel::primary() {
-    switch (ui::primaryButton(now_.state).action) {
-    case ui::PrimaryAction::stop: host_.stop(); break;
-    case ui::PrimaryAction::setup: emit walkthroughWanted(2); break;
-    case ui::PrimaryAction::start: host_.start(); break;
+    switch (tidewell::primaryButton(now_.state).action) {
+    case tidewell::PrimaryAction::stop: host_.stop(); break;
+    case tidewell::PrimaryAction::setup: emit walkthroughWanted(2); break;
+    case tidewell::PrimaryAction::start: host_.start(); break;
     }
 }
 
@@ -179,8 +179,8 @@ void HostModel::chooseDisplay(int index) {
 void HostModel::extraDisplay() { host_.extraDisplay(); }
 
 void HostModel::pressPermission(int grant) {
-    if (ui::permissionRow(grant == 0 ? ui::HostGrant::screen : ui::HostGrant::input, now_.state).press ==
-        ui::PermissionPress::openSettings)
+    if (tidewell::permissionRow(grant == 0 ? tidewell::HostGrant::screen : tidewell::HostGrant::input, now_.state).press ==
+        tidewell::PermissionPress::openSettings)
         emit settingsWanted(grant);
     else
         emit walkthroughWanted(2);
@@ -195,18 +195,18 @@ void HostModel::stopIntercom() { host_.stopIntercom(); }
 
 void HostModel::approveIntercom(bool toMac) {
     host_.approveIntercom(toMac ? TalkDirection::toMac : TalkDirection::fromMac,
-                          ui::talkingDeviceName(now_.state));
+                          tidewell::talkingDeviceName(now_.state));
 }
 
 void HostModel::chooseInput(int index) {
-    const auto choices = ui::virtualInputChoices(devices_);
+    const auto choices = tidewell::virtualInputChoices(devices_);
     if (index >= 0 && std::size_t(index) < choices.size())
         host_.setMicDevice(choices[std::size_t(index)].value);
 }
 
 void HostModel::refreshAudioDevices() {
     devices_ = host_.loopbacks();
-    if (auto device = ui::micDeviceAfterRefresh(now_.micDevice, devices_)) host_.setMicDevice(*device);
+    if (auto device = tidewell::micDeviceAfterRefresh(now_.micDevice, devices_)) host_.setMicDevice(*device);
     published_.publish(*this);
 }
 

@@ -179,10 +179,10 @@ private:
     HostPort& host_;
     LoginItem& login_;
     HostSnapshot now_;
-    ui::LoginStatus loginStatus_;
+    tidewell::LoginStatus loginStatus_;
     bool deskPadInstalled_ = false;
     bool copied_ = false;
-    ui::LoopbackDevices devices_;
+    tidewell::LoopbackDevices devices_;
     NotifiedProperties published_;
 };
 

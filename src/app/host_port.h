@@ -15,7 +15,7 @@ namespace tidewell::app {
 
 // A copy of the controller's observable state, taken on each change notification.
 struct HostSnapshot {
-    ui::SharingState state;
+    tidewell::SharingState state;
     std::vector<Endpoint> peers;
     std::vector<Screen> screens;
     std::uint32_t display = 0;

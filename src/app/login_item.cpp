@@ -15,16 +15,16 @@ QString LoginItem::entryPath() {
            "/autostart/tidewell-host.desktop";
 }
 
-ui::LoginStatus LoginItem::status() const {
+tidewell::LoginStatus LoginItem::status() const {
     QFile file(entryPath());
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return ui::LoginStatus::notRegistered;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) return tidewell::LoginStatus::notRegistered;
     // Desktop entries are key=value lines; only Hidden matters here.
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.startsWith("Hidden=") && line.mid(7).trimmed() == "true")
-            return ui::LoginStatus::notRegistered;
+            return tidewell::LoginStatus::notRegistered;
     }
-    return ui::LoginStatus::enabled;
+    return tidewell::LoginStatus::enabled;
 }
 
 namespace {

@@ -15,7 +15,7 @@ public:
     explicit LoginItem(QString program);
 
     static QString entryPath();
-    ui::LoginStatus status() const;
+    tidewell::LoginStatus status() const;
     // Writes or removes the entry; the error text when that failed.
     std::optional<QString> setEnabled(bool on);
 

@@ -11,7 +11,7 @@ class QDialog;
 
 namespace tidewell::app {
 
-class PasswordDialog : public linux_auth::PasswordPrompt {
+class PasswordDialog : public common::PasswordPrompt {
 public:
     PasswordDialog() = default;
     ~PasswordDialog() override;

@@ -24,7 +24,7 @@ void SharingPort::onChange(std::function<void()> changed) { observers_.push_back
 HostSnapshot SharingPort::snapshot() const {
     const Sharing& s = *sharing_;
     HostSnapshot out;
-    ui::SharingState& state = out.state;
+    tidewell::SharingState& state = out.state;
     state.sharing = s.sharing();
     state.peers = s.peers().size();
     if (s.active()) state.active = s.active()->name;

@@ -17,7 +17,7 @@ namespace tidewell::app {
 namespace {
 constexpr const char* seenKey = "hasSeenHostPermissionSetup";
 
-ui::HostGrant grantOf(int grant) { return grant == 0 ? ui::HostGrant::screen : ui::HostGrant::input; }
+tidewell::HostGrant grantOf(int grant) { return grant == 0 ? tidewell::HostGrant::screen : tidewell::HostGrant::input; }
 }  // namespace
 
 Shell::Shell(HostPort& host, QSettings& settings, bool reduceMotion, QString program)
@@ -67,9 +67,9 @@ Shell::Shell(HostPort& host, QSettings& settings, bool reduceMotion, QString pro
     context->setContextProperty("host", &model_);
     context->setContextProperty("tour", &tour_);
     context->setContextProperty("shell", this);
-    context->setContextProperty("ember", colour(ui::ember));
-    context->setContextProperty("ink", colour(ui::ink));
-    context->setContextProperty("paper", colour(ui::paper));
+    context->setContextProperty("ember", colour(tidewell::ember));
+    context->setContextProperty("ink", colour(tidewell::ink));
+    context->setContextProperty("paper", colour(tidewell::paper));
     // Errors and destructive buttons: the system's red, not a pink.
     context->setContextProperty("systemRed", QColor(0xd7, 0x26, 0x1e));
 }
@@ -94,9 +94,9 @@ QQuickWindow* Shell::window() const {
 }
 
 void Shell::windowShown() {
-    if (ui::opensWalkthroughByItself(tour_.isOpen(), settings_.value(seenKey, false).toBool(),
+    if (tidewell::opensWalkthroughByItself(tour_.isOpen(), settings_.value(seenKey, false).toBool(),
                                      model_.current().state))
-        tour_.show(int(ui::HostTour::Page::welcome));
+        tour_.show(int(tidewell::HostTour::Page::welcome));
 }
 
 void Shell::openWindow() {
@@ -113,11 +113,11 @@ void Shell::quit() {
 }
 
 void Shell::chooseStartStop() {
-    const ui::StartStopChoice choice = ui::startStopChoice(model_.current().state);
+    const tidewell::StartStopChoice choice = tidewell::startStopChoice(model_.current().state);
     switch (choice.kind) {
-    case ui::StartStopChoice::Kind::stop: host_.stop(); break;
-    case ui::StartStopChoice::Kind::start: host_.start(); break;
-    case ui::StartStopChoice::Kind::openWalkthrough:
+    case tidewell::StartStopChoice::Kind::stop: host_.stop(); break;
+    case tidewell::StartStopChoice::Kind::start: host_.start(); break;
+    case tidewell::StartStopChoice::Kind::openWalkthrough:
         openWindow();
         tour_.show(int(choice.page));
         break;

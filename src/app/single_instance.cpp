@@ -34,7 +34,7 @@ SingleInstance::Claim SingleInstance::claim() {
 }
 
 void SingleInstance::Raise() {
-    if (calledFromDBus() && !callerIsThisUser(connection(), message())) {
+    if (calledFromDBus() && !common::callerIsThisUser(connection(), message())) {
         sendErrorReply(QDBusError::AccessDenied, "Only the user running this application can raise it.");
         return;
     }

@@ -13,48 +13,48 @@ void TourModel::follow(const HostSnapshot& now) {
     published_.publish(*this);
 }
 
-const ui::HostTour& TourModel::tour() const {
+const tidewell::HostTour& TourModel::tour() const {
     // Read while closed, the sheet's texts are those of its welcome page.
-    static const ui::HostTour closed;
+    static const tidewell::HostTour closed;
     return tour_ ? *tour_ : closed;
 }
 
 int TourModel::page() const { return int(tour().page); }
-int TourModel::step() const { return int(ui::HostTour::step(tour().page)); }
+int TourModel::step() const { return int(tidewell::HostTour::step(tour().page)); }
 QString TourModel::stepLine() const { return qtext(tour().stepLine()); }
 QString TourModel::dismissLabel() const { return qtext(tour().dismissLabel()); }
 bool TourModel::showsBack() const { return tour().showsBack(); }
-QString TourModel::title() const { return qtext(ui::HostTour::title(tour().page)); }
+QString TourModel::title() const { return qtext(tidewell::HostTour::title(tour().page)); }
 int TourModel::rightHeight() const { return tour().rightColumnHeight(); }
 bool TourModel::showsSummary() const { return tour().showsSummary(); }
-QString TourModel::summary() const { return qtext(ui::readiness(now_.state).summary()); }
-bool TourModel::anyReady() const { return ui::readiness(now_.state).anyReady(); }
+QString TourModel::summary() const { return qtext(tidewell::readiness(now_.state).summary()); }
+bool TourModel::anyReady() const { return tidewell::readiness(now_.state).anyReady(); }
 bool TourModel::showsNote() const { return tour().showsNote(now_.state); }
 
-QVariantMap TourModel::screenGrant() const { return rowMap(tour().grant(ui::HostGrant::screen, now_.state)); }
-QVariantMap TourModel::inputGrant() const { return rowMap(tour().grant(ui::HostGrant::input, now_.state)); }
-bool TourModel::inputToggleEnabled() const { return ui::HostTour::inputToggleEnabled(now_.state); }
+QVariantMap TourModel::screenGrant() const { return rowMap(tour().grant(tidewell::HostGrant::screen, now_.state)); }
+QVariantMap TourModel::inputGrant() const { return rowMap(tour().grant(tidewell::HostGrant::input, now_.state)); }
+bool TourModel::inputToggleEnabled() const { return tidewell::HostTour::inputToggleEnabled(now_.state); }
 QString TourModel::hint() const { return qtext(tour().hint(now_.state).text); }
 
 QString TourModel::hintStyle() const {
     switch (tour().hint(now_.state).style) {
-    case ui::HintStyle::callout: return "callout";
-    case ui::HintStyle::plain: return "plain";
-    case ui::HintStyle::secondary: break;
+    case tidewell::HintStyle::callout: return "callout";
+    case tidewell::HintStyle::plain: return "plain";
+    case tidewell::HintStyle::secondary: break;
     }
     return "secondary";
 }
 
-bool TourModel::showsRouteField() const { return ui::HostTour::showsRouteField(now_.state); }
+bool TourModel::showsRouteField() const { return tidewell::HostTour::showsRouteField(now_.state); }
 QString TourModel::route() const { return qtext(now_.route); }
 
 QStringList TourModel::pairingLines() const {
-    return {qtext(ui::HostTour::pairingLine(1, now_.state)), qtext(ui::HostTour::pairingLine(2, now_.state)),
-            qtext(ui::HostTour::pairingLine(3, now_.state))};
+    return {qtext(tidewell::HostTour::pairingLine(1, now_.state)), qtext(tidewell::HostTour::pairingLine(2, now_.state)),
+            qtext(tidewell::HostTour::pairingLine(3, now_.state))};
 }
 
 QString TourModel::issueLine() const {
-    const auto line = ui::HostTour::issueLine(now_.state);
+    const auto line = tidewell::HostTour::issueLine(now_.state);
     return line ? qtext(*line) : QString();
 }
 
@@ -63,7 +63,7 @@ bool TourModel::primaryEnabled() const { return tour().primaryEnabled(now_.state
 
 void TourModel::show(int page) {
     if (page < 1 || page > 3) return;
-    tour_.emplace(ui::HostTour::Page(page));
+    tour_.emplace(tidewell::HostTour::Page(page));
     // Asked for, the sheet opens even when the model already counted it open.
     if (!published_.publish(*this)) emit changed();
 }
@@ -90,9 +90,9 @@ void TourModel::back() {
 
 void TourModel::pressGrant(int grant) {
     if (!tour_) return;
-    const ui::GrantPress press = tour_->press(grant == 0 ? ui::HostGrant::screen : ui::HostGrant::input);
+    const tidewell::GrantPress press = tour_->press(grant == 0 ? tidewell::HostGrant::screen : tidewell::HostGrant::input);
     published_.publish(*this);
-    if (press == ui::GrantPress::openSettings) emit settingsWanted(grant);
+    if (press == tidewell::GrantPress::openSettings) emit settingsWanted(grant);
     else emit permissionAsked(grant);
 }
 

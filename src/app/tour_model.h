@@ -13,7 +13,7 @@
 
 namespace tidewell::app {
 
-class TourModel : public QObject, private ui::TourHost {
+class TourModel : public QObject, private tidewell::TourHost {
     Q_OBJECT
     Q_PROPERTY(bool open READ isOpen NOTIFY changed)
     Q_PROPERTY(int page READ page NOTIFY changed)
@@ -92,14 +92,14 @@ signals:
     void settingsWanted(int grant);
 
 private:
-    ui::SharingState state() const override { return host_.snapshot().state; }
+    tidewell::SharingState state() const override { return host_.snapshot().state; }
     void refresh() override { host_.refresh(); }
     void start() override { host_.start(); }
-    const ui::HostTour& tour() const;
+    const tidewell::HostTour& tour() const;
 
     HostPort& host_;
     HostSnapshot now_;
-    std::optional<ui::HostTour> tour_;
+    std::optional<tidewell::HostTour> tour_;
     NotifiedProperties published_;
 };
 

@@ -61,7 +61,7 @@ std::string ControlService::publish() {
 }
 
 bool ControlService::callerIsOwner() {
-    if (!calledFromDBus() || callerIsThisUser(connection(), message())) return true;
+    if (!calledFromDBus() || common::callerIsThisUser(connection(), message())) return true;
     sendErrorReply(QDBusError::AccessDenied, "Only the user running this host can control it.");
     return false;
 }

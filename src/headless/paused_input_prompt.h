@@ -9,7 +9,7 @@
 
 namespace tidewell {
 
-class PausedInputPrompt : public linux_auth::PasswordPrompt {
+class PausedInputPrompt : public common::PasswordPrompt {
 public:
     // reader must outlive the prompt; terminal is where the question is asked (the controlling
     // terminal by default).
@@ -21,7 +21,7 @@ public:
     void withdraw() override;
 
 private:
-    linux_auth::TerminalPasswordPrompt terminal_;
+    common::TerminalPasswordPrompt terminal_;
     LineReader& reader_;
     bool open_ = false;
 };

@@ -33,20 +33,20 @@ HostKeys keysOf(const HostIdentity& identity) { return {identity.identity, ident
 // The X11 desktop needs Qt on the same X server: its clipboard and the host's own windows.
 std::unique_ptr<DesktopBackend> openBackend(DesktopKind kind, Loop& loop) {
     if (kind == DesktopKind::x11 && QGuiApplication::platformName() == QStringLiteral("xcb"))
-        return X11DesktopBackend::open(loop);
+        return x11::X11DesktopBackend::open(loop);
     return nullptr;
 }
 
 // Loopback test mode lets tests approve the intercom through a private pam.d (pam_permit); a host
 // in that mode accepts devices on loopback only. Everywhere else the owner check is the desktop's.
-std::unique_ptr<OwnerAuthentication> ownerCheck(Loop& loop, linux_auth::PasswordPrompt& prompt, bool localTest) {
+std::unique_ptr<OwnerAuthentication> ownerCheck(Loop& loop, common::PasswordPrompt& prompt, bool localTest) {
     const char* testPam = std::getenv("TIDEWELL_TEST_PAM_DIR");
     if (localTest && testPam && *testPam) {
-        linux_auth::PamSettings settings;
+        common::PamSettings settings;
         settings.configDirectory = testPam;
-        return linux_auth::pamOwnerAuthentication(loop, prompt, std::move(settings));
+        return common::pamOwnerAuthentication(loop, prompt, std::move(settings));
     }
-    return linux_auth::desktopOwnerAuthentication(loop, prompt);
+    return common::desktopOwnerAuthentication(loop, prompt);
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ HostAssembly::HostAssembly(QObject* context, DesktopKind desktop, bool localTest
     : loop_(context), ownWindows_(std::move(ownWindows)) {
     // The sound server first: the desktop status's loopback list is its device list, so that
     // the loopback chosen for the device's microphone is the sink the player sounds on.
-    pulse_ = linux_audio::PulseAudio::connect();
+    pulse_ = common::PulseAudio::connect();
     std::unique_ptr<AudioOutput> speakers;
     std::unique_ptr<AudioOutput> microphoneOutput;
     if (pulse_) {
@@ -65,10 +65,10 @@ HostAssembly::HostAssembly(QObject* context, DesktopKind desktop, bool localTest
         speakers = pulse_->output("Tidewell intercom");
         microphoneOutput = pulse_->output("Tidewell device microphone");
     } else {
-        audioDevices_ = std::make_shared<linux_audio::UnavailableDevices>();
-        microphone_ = std::make_shared<linux_audio::UnavailableMicrophone>(loop_);
-        speakers = std::make_unique<linux_audio::UnavailableOutput>();
-        microphoneOutput = std::make_unique<linux_audio::UnavailableOutput>();
+        audioDevices_ = std::make_shared<common::UnavailableDevices>();
+        microphone_ = std::make_shared<common::UnavailableMicrophone>(loop_);
+        speakers = std::make_unique<common::UnavailableOutput>();
+        microphoneOutput = std::make_unique<common::UnavailableOutput>();
         soundIssue_ = noSoundServerText;
     }
     prompt_ = prompt(loop_);
@@ -78,7 +78,7 @@ HostAssembly::HostAssembly(QObject* context, DesktopKind desktop, bool localTest
     backend_ = openBackend(desktop, loop_);
     if (backend_) clipboard_ = backend_->clipboard();
     if (!clipboard_ && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        clipboard_ = std::make_unique<QtClipboard>();
+        clipboard_ = std::make_unique<common::QtClipboard>();
     } else if (!clipboard_) {
         clipboard_ = std::make_unique<AbsentClipboard>();
     }
@@ -97,11 +97,11 @@ HostAssembly::HostAssembly(QObject* context, DesktopKind desktop, bool localTest
         input_ = std::make_shared<AbsentInput>();
     }
     if (secrets) {
-        auto files = std::make_unique<FileSecretStore>(*secrets);
+        auto files = std::make_unique<common::FileSecretStore>(*secrets);
         fileStore_ = files.get();
         store_ = std::move(files);
     } else if (!localTest) {
-        store_ = std::make_unique<LibsecretStore>();
+        store_ = std::make_unique<common::LibsecretStore>();
     }
 }
 
@@ -128,9 +128,9 @@ CaptureRunFactory HostAssembly::captureRuns() {
     services.displays = backend_->displays();
     services.screens = backend_->screens();
     // This computer's sound, for every desktop alike: the default output's monitor on PulseAudio.
-    services.systemAudio = std::make_shared<linux_audio::PulseSystemAudioSource>();
-    services.compressors = x264Compressors();
-    services.jpegWriters = turboJpegWriters();
+    services.systemAudio = std::make_shared<common::PulseSystemAudioSource>();
+    services.compressors = common::x264Compressors();
+    services.jpegWriters = common::turboJpegWriters();
     if (backend_->hidesOwnWindows()) services.ownWindows = ownWindows_;
     return [services = std::move(services)]() -> std::shared_ptr<CaptureRun> { return Capture::create(services); };
 }
@@ -162,8 +162,8 @@ SharingParts HostAssembly::parts() {
         .input = input_,
         .player = player_,
         .intercom = intercom_,
-        .hostName = networkHostName(),
-        .computerName = computerName(),
+        .hostName = common::networkHostName(),
+        .computerName = common::computerName(),
     };
 }
 

@@ -28,11 +28,11 @@
 
 namespace tidewell {
 
-class FileSecretStore;
+namespace common { class FileSecretStore; }
 
 // The program's own way to ask for the owner's password when no polkit agent can (a dialog in
 // the desktop application, the terminal in the terminal host). Made once, on the host's loop.
-using PasswordPromptFactory = std::function<std::unique_ptr<linux_auth::PasswordPrompt>(Loop& loop)>;
+using PasswordPromptFactory = std::function<std::unique_ptr<common::PasswordPrompt>(Loop& loop)>;
 
 // The program's own top-level X windows, current at each call; called on the capture queue as
 // well as on the main thread, so it must be thread-safe. Empty for a program without windows.
@@ -73,27 +73,27 @@ public:
 private:
     CaptureRunFactory captureRuns();
 
-    QtLoop loop_;
-    QtNetwork network_;
+    common::QtLoop loop_;
+    common::QtNetwork network_;
     OwnWindows ownWindows_;
     std::unique_ptr<SecretStore> store_;  // none: in memory
-    const FileSecretStore* fileStore_ = nullptr;  // store_, when it is the file store
+    const common::FileSecretStore* fileStore_ = nullptr;  // store_, when it is the file store
     std::vector<Endpoint> memory_;
     // One sound server connection (none without a server) behind the loopback list, the player
     // and the intercom.
-    std::shared_ptr<linux_audio::PulseAudio> pulse_;
+    std::shared_ptr<common::PulseAudio> pulse_;
     std::shared_ptr<AudioDevices> audioDevices_;
-    linux_power::SysfsPowerSources powerSources_;
+    common::SysfsPowerSources powerSources_;
     std::unique_ptr<DesktopBackend> backend_;  // none without a desktop
     std::unique_ptr<DesktopState> desktop_;
     std::unique_ptr<AppLauncher> launcher_;
     std::shared_ptr<InputControl> input_;
     std::unique_ptr<Clipboard> clipboard_;
-    LogindInhibitor inhibitor_;
-    XdgUrlOpener browser_;
+    common::LogindInhibitor inhibitor_;
+    common::XdgUrlOpener browser_;
     // The player and the intercom are declared after what they use.
     std::shared_ptr<Microphone> microphone_;
-    std::unique_ptr<linux_auth::PasswordPrompt> prompt_;
+    std::unique_ptr<common::PasswordPrompt> prompt_;
     std::unique_ptr<OwnerAuthentication> owner_;
     std::string soundIssue_;
     std::shared_ptr<SoundOutput> player_;

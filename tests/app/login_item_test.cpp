@@ -37,23 +37,23 @@ protected:
 
 TEST_F(LoginItemTest, EnablingWritesAnAutostartEntryAndDisablingRemovesIt) {
     LoginItem item("/opt/tidewell/bin/tidewell-host");
-    EXPECT_EQ(item.status(), ui::LoginStatus::notRegistered);
+    EXPECT_EQ(item.status(), tidewell::LoginStatus::notRegistered);
     EXPECT_EQ(item.setEnabled(true), std::nullopt);
-    EXPECT_EQ(item.status(), ui::LoginStatus::enabled);
+    EXPECT_EQ(item.status(), tidewell::LoginStatus::enabled);
     EXPECT_TRUE(entry().contains("Exec=\"/opt/tidewell/bin/tidewell-host\"\n"));
     EXPECT_TRUE(entry().startsWith("[Desktop Entry]\n"));
     EXPECT_EQ(item.setEnabled(false), std::nullopt);
     EXPECT_FALSE(QFile::exists(LoginItem::entryPath()));
-    EXPECT_EQ(item.status(), ui::LoginStatus::notRegistered);
+    EXPECT_EQ(item.status(), tidewell::LoginStatus::notRegistered);
     // Turning off what is already off is no failure.
     EXPECT_EQ(item.setEnabled(false), std::nullopt);
 }
 
 TEST_F(LoginItemTest, AHiddenEntryCountsAsOff) {
     writeEntry("[Desktop Entry]\nType=Application\nExec=tidewell-host\nHidden=true\n");
-    EXPECT_EQ(LoginItem("x").status(), ui::LoginStatus::notRegistered);
+    EXPECT_EQ(LoginItem("x").status(), tidewell::LoginStatus::notRegistered);
     writeEntry("[Desktop Entry]\nType=Application\nExec=tidewell-host\nHidden=false\n");
-    EXPECT_EQ(LoginItem("x").status(), ui::LoginStatus::enabled);
+    EXPECT_EQ(LoginItem("x").status(), tidewell::LoginStatus::enabled);
 }
 
 TEST_F(LoginItemTest, ProgramPathsAreQuotedSoTheDesktopRunsExactlyThatFile) {
@@ -82,7 +82,7 @@ TEST_F(LoginItemTest, AFailureIsReportedAndTheStatusStaysOff) {
     blocker.close();
     LoginItem item("/usr/bin/tidewell-host");
     EXPECT_TRUE(item.setEnabled(true).has_value());
-    EXPECT_EQ(item.status(), ui::LoginStatus::notRegistered);
+    EXPECT_EQ(item.status(), tidewell::LoginStatus::notRegistered);
     QFile::remove(folder);
 }
 

@@ -46,7 +46,7 @@ Bytes wireFrame(const H264Output& out) {
 
 TEST(FrameDecoder, HostFramesBecomeTheirPictures) {
     FrameDecoder decoder;
-    auto compressor = makeX264Compressor(H264Settings{w, h, 2'000'000, 60, 45, 2}, defaultX264Preset);
+    auto compressor = common::makeX264Compressor(H264Settings{w, h, 2'000'000, 60, 45, 2}, common::defaultX264Preset);
     for (int i = 0; i < 5; ++i) {
         const auto source = pattern(i);
         const auto out = compressor->encode(i420Of(source), i / 60.0);
@@ -59,7 +59,7 @@ TEST(FrameDecoder, HostFramesBecomeTheirPictures) {
         EXPECT_FALSE(result.askForJpeg);
     }
     const auto source = pattern(9);
-    const auto jpeg = makeTurboJpegWriter()->write(i420Of(source), 0.88);
+    const auto jpeg = common::makeTurboJpegWriter()->write(i420Of(source), 0.88);
     ASSERT_TRUE(jpeg);
     const auto result = decoder.decode(*jpeg);
     ASSERT_TRUE(result.image);

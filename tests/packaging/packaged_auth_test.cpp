@@ -12,7 +12,7 @@
 #include "linux/common/auth/linux_owner_authentication.h"
 #include "linux/common/auth/pam_check.h"
 
-namespace tidewell::linux_auth {
+namespace tidewell::common {
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,4 +99,4 @@ TEST_F(PackagedPamService, AsksTheSystemsCommonAuthAndAccountStacks) {
 }
 
 }  // namespace
-}  // namespace tidewell::linux_auth
+}  // namespace tidewell::common

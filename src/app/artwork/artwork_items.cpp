@@ -28,7 +28,7 @@ void roundedFill(QPainter& p, const QRectF& r, double corner, const QColor& fill
 
 // A phone outline with its screen; returns the screen's rectangle.
 QRectF paintPhone(QPainter& p, const QRectF& body) {
-    roundedFill(p, body, body.width() * 0.2, colour(ui::ink));
+    roundedFill(p, body, body.width() * 0.2, colour(tidewell::ink));
     const QRectF screen = body.adjusted(4, 4, -4, -4);
     p.save();
     QPainterPath clip;
@@ -55,7 +55,7 @@ void paintControlStrip(QPainter& p, const QRectF& screen) {
 // the phone's control strip leaves free).
 void paintDesktop(QPainter& p, const QRectF& screen, const QRectF& area) {
     paintScenery(p, screen);
-    const ui::DesktopLayout d = ui::desktopLayout({area.x(), area.y(), area.width(), area.height()});
+    const tidewell::DesktopLayout d = tidewell::desktopLayout({area.x(), area.y(), area.width(), area.height()});
     p.fillRect(rectOf(d.bar), QColor::fromRgbF(1, 1, 1, 0.55f));
     paintSymbol(p, "wifi", rectOf(d.wifi));
     paintSymbol(p, "battery-full", rectOf(d.battery));
@@ -67,14 +67,14 @@ void paintDesktop(QPainter& p, const QRectF& screen, const QRectF& area) {
 }
 
 void paintSettingsPanel(QPainter& p, const QRectF& screen) {
-    p.fillRect(screen, colour(ui::paper));
+    p.fillRect(screen, colour(tidewell::paper));
     const QRectF panel = screen.adjusted(22, 14, -22, -14);
     roundedFill(p, panel, 10, white);
     QFont font = p.font();
     font.setPixelSize(13);
     font.setBold(true);
     p.setFont(font);
-    p.setPen(colour(ui::ink));
+    p.setPen(colour(tidewell::ink));
     p.drawText(QRectF(panel.left() + 14, panel.top() + 8, panel.width(), 20), Qt::AlignLeft | Qt::AlignVCenter,
                "Tidewell Host");
     font.setBold(false);
@@ -83,16 +83,16 @@ void paintSettingsPanel(QPainter& p, const QRectF& screen) {
     const char* rows[] = {"Screen Recording", "Accessibility", "Keyboard and pointer"};
     for (int i = 0; i < 3; ++i) {
         const double y = panel.top() + 40 + i * 34;
-        p.setPen(colour(ui::ink));
+        p.setPen(colour(tidewell::ink));
         p.drawText(QRectF(panel.left() + 14, y, panel.width() - 70, 22), Qt::AlignLeft | Qt::AlignVCenter, rows[i]);
         const QRectF capsule(panel.right() - 50, y + 3, 34, 16);
-        roundedFill(p, capsule, 8, colour(ui::ember));
+        roundedFill(p, capsule, 8, colour(tidewell::ember));
         roundedFill(p, QRectF(capsule.right() - 15, capsule.top() + 2, 12, 12), 6, white);
     }
 }
 
 void paintInvitation(QPainter& p, const QRectF& screen) {
-    p.fillRect(screen, colour(ui::paper));
+    p.fillRect(screen, colour(tidewell::paper));
     const QRectF card(screen.center().x() - 56, screen.top() + 16, 112, 112);
     roundedFill(p, card, 12, white);
     paintSymbol(p, "qrcode", card.adjusted(12, 12, -12, -12));
@@ -102,11 +102,11 @@ void paintInvitation(QPainter& p, const QRectF& screen) {
     font.setStyleHint(QFont::Monospace);
     font.setFamily("monospace");
     p.setFont(font);
-    p.setPen(colour(ui::ink));
+    p.setPen(colour(tidewell::ink));
     p.drawText(QRectF(screen.left(), card.bottom() + 6, screen.width(), 24), Qt::AlignCenter, "482 016");
 }
 
-void paintDisplay(QPainter& p, ui::TourStep step, QPointF centre) {
+void paintDisplay(QPainter& p, tidewell::TourStep step, QPointF centre) {
     const QRectF screen(centre.x() - 140, centre.y() - 87, 280, 174);
     const QRectF frame = screen.adjusted(-8, -8, 8, 8);
     // stand
@@ -117,15 +117,15 @@ void paintDisplay(QPainter& p, ui::TourStep step, QPointF centre) {
     p.setBrush(stand);
     p.drawRect(QRectF(centre.x() - 26, frame.bottom(), 52, 30));
     p.drawRoundedRect(QRectF(centre.x() - 56, frame.bottom() + 28, 112, 7), 3, 3);
-    roundedFill(p, frame, 14, colour(ui::ink));
+    roundedFill(p, frame, 14, colour(tidewell::ink));
     p.save();
     QPainterPath clip;
     clip.addRoundedRect(screen, 7, 7);
     p.setClipPath(clip);
     switch (step) {
-    case ui::TourStep::welcome: paintDesktop(p, screen, screen); break;
-    case ui::TourStep::host: paintSettingsPanel(p, screen); break;
-    case ui::TourStep::pairing: paintInvitation(p, screen); break;
+    case tidewell::TourStep::welcome: paintDesktop(p, screen, screen); break;
+    case tidewell::TourStep::host: paintSettingsPanel(p, screen); break;
+    case tidewell::TourStep::pairing: paintInvitation(p, screen); break;
     }
     p.restore();
 }
@@ -133,9 +133,9 @@ void paintDisplay(QPainter& p, ui::TourStep step, QPointF centre) {
 // The phone of the walkthrough in its own coordinates: centred on the origin, upright.
 constexpr QRectF tourPhoneBody(-39, -77, 78, 154);
 
-void paintTourPhoneFace(QPainter& p, ui::TourStep step) {
+void paintTourPhoneFace(QPainter& p, tidewell::TourStep step) {
     const QRectF screen = paintPhone(p, tourPhoneBody);
-    if (step == ui::TourStep::welcome) {
+    if (step == tidewell::TourStep::welcome) {
         paintDesktop(p, screen, screen.adjusted(0, 0, 0, -controlStripHeight));
         paintControlStrip(p, screen);
         // a touch ripple
@@ -143,10 +143,10 @@ void paintTourPhoneFace(QPainter& p, ui::TourStep step) {
         p.setBrush(QColor::fromRgbF(1, 1, 1, 0.35f));
         p.drawEllipse(QPointF(screen.center().x() + 8, screen.center().y() - 4), 9, 9);
     } else {
-        p.fillRect(screen, colour(ui::ink));
+        p.fillRect(screen, colour(tidewell::ink));
         // Light on the phone's dark screen: the symbols themselves are drawn in ink.
         paintSymbol(p, "qrcode", QRectF(screen.center().x() - 22, screen.top() + 22, 44, 44), white);
-        paintSymbol(p, "viewfinder", QRectF(screen.center().x() - 30, screen.top() + 14, 60, 60), colour(ui::ember));
+        paintSymbol(p, "viewfinder", QRectF(screen.center().x() - 30, screen.top() + 14, 60, 60), colour(tidewell::ember));
         QFont font = p.font();
         font.setPixelSize(12);
         font.setBold(true);
@@ -160,8 +160,8 @@ void paintTourPhoneFace(QPainter& p, ui::TourStep step) {
 }
 
 // Everything of the walkthrough's artwork that does not move: glow, shadow, display.
-void paintTourBackdrop(QPainter& p, ui::TourStep step) {
-    namespace t = ui::tour_scene;
+void paintTourBackdrop(QPainter& p, tidewell::TourStep step) {
+    namespace t = tidewell::tour_scene;
     const QPointF centre(t::width / 2, t::height / 2);
     QRadialGradient glow(QPointF(0, 0), 147);
     glow.setColorAt(0, QColor::fromRgbF(1, 0.58f, 0, 0.19f));
@@ -174,9 +174,9 @@ void paintTourBackdrop(QPainter& p, ui::TourStep step) {
     p.scale(1, 206.0 / 294.0);
     p.drawEllipse(QPointF(0, 0), 147, 147);
     p.restore();
-    p.setBrush(colour(ui::ink, 0.14));
+    p.setBrush(colour(tidewell::ink, 0.14));
     p.drawEllipse(QRectF(centre.x() - 112, t::height - 30, 224, 13));
-    const ui::Point d = t::displayOffset(step);
+    const tidewell::Point d = t::displayOffset(step);
     paintDisplay(p, step, centre + QPointF(d.x, d.y));
 }
 
@@ -212,7 +212,7 @@ void DevicesItem::paint(QPainter* painter) {
     const double s = std::min(width() / 300, height() / 218);
     p.translate((width() - 300 * s) / 2, (height() - 218 * s) / 2);
     p.scale(s, s);
-    const QColor shadow = colour(ui::ink, 0.18);
+    const QColor shadow = colour(tidewell::ink, 0.18);
     const QRectF screen(31, 10, 238, 151);
     const QRectF frame = screen.adjusted(-6, -6, 6, 6);
     paintSoftShadow(p, frame, 12, shadow, 12, {0, 12});
@@ -223,7 +223,7 @@ void DevicesItem::paint(QPainter* painter) {
     p.setBrush(stand);
     p.drawRect(QRectF(130, frame.bottom(), 40, 30));
     p.drawRoundedRect(QRectF(104, frame.bottom() + 28, 92, 8), 4, 4);
-    roundedFill(p, frame, 12, colour(ui::ink));
+    roundedFill(p, frame, 12, colour(tidewell::ink));
     p.save();
     QPainterPath clip;
     clip.addRoundedRect(screen, 6, 6);
@@ -243,7 +243,7 @@ void DevicesItem::paint(QPainter* painter) {
 TourSceneItem::TourSceneItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
     start_.start();
     // Rounded up, so the timeline never exceeds 30 redraws a second.
-    timer_.setInterval(int(std::ceil(ui::tour_scene::frameInterval * 1000)));
+    timer_.setInterval(int(std::ceil(tidewell::tour_scene::frameInterval * 1000)));
     connect(&timer_, &QTimer::timeout, this, [this] { update(); });
     updateTimeline();
 }
@@ -272,7 +272,7 @@ void TourSceneItem::setActive(bool on) {
 }
 
 void TourSceneItem::updateTimeline() {
-    const bool run = ui::tour_scene::animates(reduced_, active_);
+    const bool run = tidewell::tour_scene::animates(reduced_, active_);
     if (run == timer_.isActive()) return;
     if (run) timer_.start();
     else timer_.stop();
@@ -280,9 +280,9 @@ void TourSceneItem::updateTimeline() {
 }
 
 void TourSceneItem::paint(QPainter* painter) {
-    namespace t = ui::tour_scene;
+    namespace t = tidewell::tour_scene;
     ++frames_;
-    const auto step = ui::TourStep(std::clamp(step_, 0, 2));
+    const auto step = tidewell::TourStep(std::clamp(step_, 0, 2));
     const double s = t::scale(width(), height());
     const double ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     // The still parts and the phone's face are drawn once per step and size; each frame only
@@ -304,7 +304,7 @@ void TourSceneItem::paint(QPainter* painter) {
     painter->drawImage(QRectF(0, 0, t::width, t::height), backdrop_);
     if (phone_.isNull()) return;
     const double time = t::loopTime(double(start_.elapsed()) / 1000.0, reduced_);
-    const ui::Point offset = t::phoneOffset(time);
+    const tidewell::Point offset = t::phoneOffset(time);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->translate(t::width / 2 + offset.x, t::height / 2 + offset.y);
     painter->rotate(t::phoneRotation(step));

@@ -8,12 +8,12 @@
 
 namespace tidewell::app {
 
-QColor colour(const ui::Colour& c, double opacity) {
+QColor colour(const tidewell::Colour& c, double opacity) {
     return QColor::fromRgbF(float(c.red), float(c.green), float(c.blue), float(opacity));
 }
 
 void paintScenery(QPainter& painter, const QRectF& rect) {
-    namespace s = ui::scenery;
+    namespace s = tidewell::scenery;
     painter.save();
     painter.translate(rect.topLeft());
     painter.scale(rect.width() / s::width, rect.height() / s::height);

@@ -9,7 +9,7 @@
 
 namespace tidewell::app {
 
-QColor colour(const ui::Colour& c, double opacity = 1.0);
+QColor colour(const tidewell::Colour& c, double opacity = 1.0);
 
 // The landscape stretched over rect (its 400 by 250 space scaled independently in x and y).
 void paintScenery(QPainter& painter, const QRectF& rect);
@@ -18,7 +18,7 @@ void paintScenery(QPainter& painter, const QRectF& rect);
 // tint, all in that colour (a dark symbol drawn light on a dark screen).
 void paintSymbol(QPainter& painter, const QString& name, const QRectF& rect, const QColor& tint = QColor());
 
-inline QRectF rectOf(const ui::Box& box) { return {box.x, box.y, box.width, box.height}; }
+inline QRectF rectOf(const tidewell::Box& box) { return {box.x, box.y, box.width, box.height}; }
 
 // A blurred-looking shadow of a rounded rectangle, built from translucent layers.
 void paintSoftShadow(QPainter& painter, const QRectF& rect, double corner, const QColor& colour,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tidewell::ui {
+namespace tidewell {
 
 namespace scenery {
 
@@ -78,4 +78,4 @@ double phoneRotation(TourStep step) { return step == TourStep::welcome ? 8 : 3; 
 
 }  // namespace tour_scene
 
-}  // namespace tidewell::ui
+}  // namespace tidewell

@@ -6,7 +6,7 @@
 
 #include "core/ui/tour.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 
 struct Colour {
     double red, green, blue;
@@ -85,4 +85,4 @@ Point phoneOffset(double time);
 double phoneRotation(TourStep step);
 }  // namespace tour_scene
 
-}  // namespace tidewell::ui
+}  // namespace tidewell

@@ -1,6 +1,6 @@
 #include "core/ui/audio_panel.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 
 std::string talkingDeviceName(const SharingState& state) {
     return state.active.value_or("paired device");
@@ -55,4 +55,4 @@ std::optional<std::uint32_t> micDeviceAfterRefresh(std::uint32_t current,
     return 0;
 }
 
-}  // namespace tidewell::ui
+}  // namespace tidewell

@@ -9,7 +9,7 @@
 
 #include "core/ui/sharing_state.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 
 // Name used for the device in the intercom texts.
 std::string talkingDeviceName(const SharingState& state);
@@ -47,4 +47,4 @@ bool virtualInputEnabled(const SharingState& state);
 // is then told), nothing when it is still there.
 std::optional<std::uint32_t> micDeviceAfterRefresh(std::uint32_t current, const LoopbackDevices& devices);
 
-}  // namespace tidewell::ui
+}  // namespace tidewell

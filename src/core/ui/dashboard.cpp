@@ -1,6 +1,6 @@
 #include "core/ui/dashboard.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 
 Situation situation(const SharingState& state) {
     if (state.request) return Situation::request;
@@ -60,4 +60,4 @@ bool inputToggleEnabled(const SharingState& state) { return state.accessibility;
 bool showsNoSavedDevices(const SharingState& state) { return state.peers == 0; }
 bool showsIntercomStop(const SharingState& state) { return state.talk.id.has_value(); }
 
-}  // namespace tidewell::ui
+}  // namespace tidewell

@@ -6,7 +6,7 @@
 #include "core/ui/readiness.h"
 #include "core/ui/sharing_state.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 
 enum class Situation { request, invitation, status };
 Situation situation(const SharingState& state);
@@ -60,4 +60,4 @@ bool inputToggleEnabled(const SharingState& state);
 bool showsNoSavedDevices(const SharingState& state);
 bool showsIntercomStop(const SharingState& state);
 
-}  // namespace tidewell::ui
+}  // namespace tidewell

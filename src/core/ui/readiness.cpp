@@ -1,6 +1,6 @@
 #include "core/ui/readiness.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 
 std::string_view label(HostGrant grant) {
     return grant == HostGrant::screen ? "Screen Recording" : "Accessibility";
@@ -23,4 +23,4 @@ HostReadiness readiness(const SharingState& state) {
     return {state.screenAccess, state.accessibility && state.allowed};
 }
 
-}  // namespace tidewell::ui
+}  // namespace tidewell

@@ -5,7 +5,7 @@
 
 #include "core/ui/sharing_state.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 
 enum class HostGrant { screen, input };
 
@@ -28,4 +28,4 @@ struct HostReadiness {
 
 HostReadiness readiness(const SharingState& state);
 
-}  // namespace tidewell::ui
+}  // namespace tidewell

@@ -9,7 +9,7 @@
 
 #include "core/protocol/records.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 
 struct SharingState {
     bool sharing = false;
@@ -30,4 +30,4 @@ struct SharingState {
     bool extraDisplayOffered = false;       // the desktop can add a virtual display
 };
 
-}  // namespace tidewell::ui
+}  // namespace tidewell

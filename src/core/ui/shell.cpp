@@ -2,7 +2,7 @@
 
 #include "core/ui/readiness.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 
 std::string_view trayIconName(const SharingState& state) {
     return state.sharing ? "display-arrow-down" : "cursor-arrow";
@@ -35,4 +35,4 @@ bool loginToggleOn(LoginStatus status) { return status == LoginStatus::enabled; 
 
 bool showsReviewLoginItems(LoginStatus status) { return status == LoginStatus::requiresApproval; }
 
-}  // namespace tidewell::ui
+}  // namespace tidewell

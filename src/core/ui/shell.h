@@ -6,7 +6,7 @@
 #include "core/ui/sharing_state.h"
 #include "core/ui/tour.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 
 // The tray icon: the display with an arrow while sharing, the pointer otherwise.
 std::string_view trayIconName(const SharingState& state);
@@ -33,4 +33,4 @@ enum class LoginStatus { notRegistered = 0, enabled = 1, requiresApproval = 2, n
 bool loginToggleOn(LoginStatus status);
 bool showsReviewLoginItems(LoginStatus status);
 
-}  // namespace tidewell::ui
+}  // namespace tidewell

@@ -1,6 +1,6 @@
 #include "core/ui/tour.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 
 using Page = HostTour::Page;
 
@@ -132,4 +132,4 @@ bool HostTour::advance(TourHost& host) {
     return host.state().sharing;
 }
 
-}  // namespace tidewell::ui
+}  // namespace tidewell

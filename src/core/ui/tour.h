@@ -9,7 +9,7 @@
 #include "core/ui/readiness.h"
 #include "core/ui/sharing_state.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 
 enum class TourStep { welcome = 0, host = 1, pairing = 2 };
 
@@ -83,4 +83,4 @@ struct HostTour {
     bool advance(TourHost& host);
 };
 
-}  // namespace tidewell::ui
+}  // namespace tidewell

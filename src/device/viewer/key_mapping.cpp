@@ -2,7 +2,7 @@
 
 #include <X11/keysym.h>
 
-#include "linux/x11/input/key_table.h"
+#include "linux/common/keys/key_table.h"
 
 namespace tidewell::device {
 
@@ -30,7 +30,7 @@ std::int64_t modifierMask(const HeldModifiers& held) {
 std::optional<Message> messageForKey(std::uint32_t keysym, const std::string& text, const HeldModifiers& held) {
     if (isModifierKey(keysym)) return std::nullopt;
     if (!held.control && !held.alt && !held.super && printable(text)) return Message(msg::type{text});
-    const auto code = x11::keyForKeysym(keysym);
+    const auto code = common::keyForKeysym(keysym);
     if (!code) return std::nullopt;
     return Message(msg::key{*code, modifierMask(held)});
 }

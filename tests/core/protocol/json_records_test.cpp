@@ -11,13 +11,13 @@ namespace tidewell {
 namespace {
 
 TEST(RecordJson, EncodesEveryKeyExactly) {
-    EXPECT_EQ(toJson(samples::endpoint()), samples::endpointJson);
-    EXPECT_EQ(toJson(samples::snapshot()), samples::snapshotJson);
+    EXPECT_EQ(toJson(testing::samples::endpoint()), testing::samples::endpointJson);
+    EXPECT_EQ(toJson(testing::samples::snapshot()), testing::samples::snapshotJson);
     EXPECT_EQ(toJson(KeyStroke{36, modifier::command | modifier::shift}),
               R"({"key":36,"modifiers":3})");
     EXPECT_EQ(toJson(DesktopApp{"org.gnome.Nautilus", "Files"}),
               R"({"id":"org.gnome.Nautilus","name":"Files"})");
-    Shortcut s{samples::id42(), "Copy", 8, modifier::command, "", std::nullopt};
+    Shortcut s{testing::samples::id42(), "Copy", 8, modifier::command, "", std::nullopt};
     EXPECT_EQ(
         toJson(s),
         R"({"app":"","id":"00000000-0000-0000-0000-00000000002A","key":8,"modifiers":1,"title":"Copy"})");
@@ -29,7 +29,7 @@ TEST(RecordJson, EncodesEveryKeyExactly) {
 }
 
 TEST(RecordJson, LeavesAbsentOptionalsOut) {
-    Snapshot s = samples::snapshot();
+    Snapshot s = testing::samples::snapshot();
     s.battery.reset();
     s.intercom.reset();
     const std::string text = toJson(s);
@@ -40,12 +40,12 @@ TEST(RecordJson, LeavesAbsentOptionalsOut) {
 }
 
 TEST(RecordJson, ReadsBackWhatItWrites) {
-    EXPECT_EQ(fromJson<Endpoint>(samples::endpointJson), samples::endpoint());
-    EXPECT_EQ(fromJson<Snapshot>(samples::snapshotJson), samples::snapshot());
-    Endpoint vpn = samples::endpoint();
+    EXPECT_EQ(fromJson<Endpoint>(testing::samples::endpointJson), testing::samples::endpoint());
+    EXPECT_EQ(fromJson<Snapshot>(testing::samples::snapshotJson), testing::samples::snapshot());
+    Endpoint vpn = testing::samples::endpoint();
     vpn.vpn = "10.8.0.2";
     vpn.useVPN = true;
-    const std::vector<Endpoint> list{samples::endpoint(), vpn};
+    const std::vector<Endpoint> list{testing::samples::endpoint(), vpn};
     EXPECT_EQ(fromJson<std::vector<Endpoint>>(toJson(list)), list);
     EXPECT_EQ(toJson(std::vector<Endpoint>{}), "[]");
     EXPECT_TRUE(fromJson<std::vector<Endpoint>>("[]").empty());
@@ -61,12 +61,12 @@ TEST(RecordJson, NullAndMissingOptionalsAreAbsentAndUnknownKeysIgnored) {
     EXPECT_EQ(channel, (TalkChannel{std::nullopt, TalkDirection::fromMac}));
     const auto lower = fromJson<TalkChannel>(
         R"({"direction":"toMac","id":"00000000-0000-0000-0000-00000000002a"})");
-    EXPECT_EQ(lower.id, samples::id42());
+    EXPECT_EQ(lower.id, testing::samples::id42());
 }
 
 TEST(RecordJson, DecodingFailures) {
     const auto edited = [](const std::function<void(nlohmann::json&)>& change) {
-        auto document = nlohmann::json::parse(samples::endpointJson);
+        auto document = nlohmann::json::parse(testing::samples::endpointJson);
         change(document);
         return document.dump();
     };
@@ -104,7 +104,7 @@ TEST(RecordJson, DecodingFailures) {
         R"({"app":"","audio":false,"capture":false,"clipboard":false,"files":false,"input":false,"screens":[],"selected":0})";
     EXPECT_THROW(fromJson<Snapshot>(snapshotWithoutMic), CodingError);
     EXPECT_THROW(fromJson<TalkChannel>(R"({"direction":"sideways"})"), CodingError);
-    EXPECT_THROW(fromJson<std::vector<Endpoint>>("[" + std::string(samples::endpointJson) + ",7]"),
+    EXPECT_THROW(fromJson<std::vector<Endpoint>>("[" + std::string(testing::samples::endpointJson) + ",7]"),
                  CodingError);
 }
 

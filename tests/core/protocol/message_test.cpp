@@ -12,11 +12,11 @@ namespace tidewell {
 namespace {
 
 using K = CodingError::Kind;
-using samples::id42;
+using testing::samples::id42;
 
 std::string withId(std::string text) {
     for (auto at = text.find("ID"); at != std::string::npos; at = text.find("ID"))
-        text.replace(at, 2, samples::id42Text);
+        text.replace(at, 2, testing::samples::id42Text);
     return text;
 }
 
@@ -35,11 +35,11 @@ std::vector<Sample> everyCase() {
         {msg::cancelTransfer{id42()}, R"({"cancelTransfer":{"_0":"ID"}})"},
         {msg::captureError{"Screen Recording is off."},
          R"({"captureError":{"_0":"Screen Recording is off."}})"},
-        {msg::grant{samples::endpoint()},
-         std::string(R"({"grant":{"_0":)") + samples::endpointJson + "}}"},
+        {msg::grant{testing::samples::endpoint()},
+         std::string(R"({"grant":{"_0":)") + testing::samples::endpointJson + "}}"},
         {msg::hello{2}, R"({"hello":{"_0":2}})"},
-        {msg::snapshot{samples::snapshot()},
-         std::string(R"({"snapshot":{"_0":)") + samples::snapshotJson + "}}"},
+        {msg::snapshot{testing::samples::snapshot()},
+         std::string(R"({"snapshot":{"_0":)") + testing::samples::snapshotJson + "}}"},
         {msg::notice{"Another device is connected. Disconnect it first."},
          R"({"notice":{"_0":"Another device is connected. Disconnect it first."}})"},
         {msg::pointer{PointerAction::click, 0.5, 0.25},

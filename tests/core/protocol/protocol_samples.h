@@ -2,7 +2,7 @@
 // Fixed records shared by the protocol tests, so the JSON texts in the tables can be exact.
 #include "core/protocol/records.h"
 
-namespace tidewell::samples {
+namespace tidewell::testing::samples {
 
 inline Uuid id42() {
     return *Uuid::parse("00000000-0000-0000-0000-00000000002A");
@@ -47,4 +47,4 @@ inline constexpr const char* snapshotJson =
     R"("mic":false,"screens":[{"height":982,"id":69733382,"name":"Built-in Display","width":1512}],)"
     R"("selected":69733382})";
 
-}  // namespace tidewell::samples
+}  // namespace tidewell::testing::samples

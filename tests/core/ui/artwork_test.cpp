@@ -2,7 +2,7 @@
 
 #include "core/ui/artwork.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 namespace {
 
 // The desktop on the display's screen and mirrored on the phone's: nothing leaves the screen,
@@ -127,4 +127,4 @@ TEST(TourScene, ScaleLayoutAndTimeline) {
 }
 
 }  // namespace
-}  // namespace tidewell::ui
+}  // namespace tidewell

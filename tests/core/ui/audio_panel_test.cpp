@@ -4,11 +4,11 @@
 #include "core/intercom/intercom.h"
 #include "core/ui/audio_panel.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 namespace {
 
 SharingState withChannel(std::optional<std::string> active, TalkDirection direction) {
-    SharingState s = states::sharing();
+    SharingState s = testing::states::sharing();
     s.active = std::move(active);
     s.talk = {Uuid::random(), direction};
     return s;
@@ -75,9 +75,9 @@ TEST(VirtualInput, RefreshFallsBackToOffWhenTheChosenDeviceIsGone) {
 }
 
 }  // namespace
-}  // namespace tidewell::ui
+}  // namespace tidewell
 
-namespace tidewell::ui {
+namespace tidewell {
 namespace {
 
 // The intercom's stop reasons go to the device in its words; the panel shows them in the host's.
@@ -98,4 +98,4 @@ TEST(AudioPanel, StopReasonsAreShownInTheHostsWords) {
 }
 
 }  // namespace
-}  // namespace tidewell::ui
+}  // namespace tidewell

@@ -3,15 +3,15 @@
 #include "states.h"
 #include "core/ui/dashboard.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 namespace {
 
 TEST(SituationPanel, RequestWinsOverInvitationWhichWinsOverStatus) {
-    SharingState inviting = states::sharing(0);
+    SharingState inviting = testing::states::sharing(0);
     inviting.invite = true;
     SharingState requestDuringInvite = inviting;
     requestDuringInvite.request = "Ana’s iPad";
-    SharingState requestAlone = states::sharing(0);
+    SharingState requestAlone = testing::states::sharing(0);
     requestAlone.request = "Ana’s iPad";
     struct Case {
         const char* name;
@@ -19,7 +19,7 @@ TEST(SituationPanel, RequestWinsOverInvitationWhichWinsOverStatus) {
         Situation panel;
     } cases[] = {
         {"off", SharingState{}, Situation::status},
-        {"listening", states::sharing(), Situation::status},
+        {"listening", testing::states::sharing(), Situation::status},
         {"invitation", inviting, Situation::invitation},
         {"request during invitation", requestDuringInvite, Situation::request},
         {"request", requestAlone, Situation::request},
@@ -40,13 +40,13 @@ TEST(StatusPanel, HeadlineDetailAndActions) {
         std::string_view detail;
         StatusActions actions;
     } cases[] = {
-        {"connected", states::connected("Ana’s iPhone"), "Ana’s iPhone", "Connected to this computer.",
+        {"connected", testing::states::connected("Ana’s iPhone"), "Ana’s iPhone", "Connected to this computer.",
          StatusActions::disconnect},
-        {"sharing", states::sharing(), "Ready to connect", pairFrom, StatusActions::pairAnother},
-        {"off, not ready", states::nothingGranted(), "Sharing is off",
+        {"sharing", testing::states::sharing(), "Ready to connect", pairFrom, StatusActions::pairAnother},
+        {"off, not ready", testing::states::nothingGranted(), "Sharing is off",
          "Review permissions before pairing. Choose desktop access, the trackpad or both.",
          StatusActions::none},
-        {"off, ready", states::allReady(), "Sharing is off", pairFrom, StatusActions::none},
+        {"off, ready", testing::states::allReady(), "Sharing is off", pairFrom, StatusActions::none},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -66,22 +66,22 @@ TEST(InvitationPanel, CountdownAndCopyLabel) {
 }
 
 TEST(PrimaryButton, FirstMatchingRowWins) {
-    SharingState switchOff = states::allReady(1);
+    SharingState switchOff = testing::states::allReady(1);
     switchOff.allowed = false;
-    SharingState sharingNotReady = states::nothingGranted();
+    SharingState sharingNotReady = testing::states::nothingGranted();
     sharingNotReady.sharing = true;
     struct Case {
         const char* name;
         SharingState state;
         PrimaryButton button;
     } cases[] = {
-        {"sharing", states::sharing(), {"Stop sharing", PrimaryAction::stop}},
+        {"sharing", testing::states::sharing(), {"Stop sharing", PrimaryAction::stop}},
         {"sharing without permissions", sharingNotReady, {"Stop sharing", PrimaryAction::stop}},
-        {"nothing granted", states::nothingGranted(), {"Review permissions", PrimaryAction::setup}},
+        {"nothing granted", testing::states::nothingGranted(), {"Review permissions", PrimaryAction::setup}},
         {"both granted, switch off", switchOff, {"Review permissions", PrimaryAction::setup}},
         // Unlike the menu, the button starts also with no paired device (an invitation opens).
-        {"ready, none paired", states::allReady(0), {"Start sharing", PrimaryAction::start}},
-        {"ready, paired", states::allReady(3), {"Start sharing", PrimaryAction::start}},
+        {"ready, none paired", testing::states::allReady(0), {"Start sharing", PrimaryAction::start}},
+        {"ready, paired", testing::states::allReady(3), {"Start sharing", PrimaryAction::start}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,45 +129,45 @@ TEST(PermissionRows, ButtonLabelFollowsSharingAndHidesWhenGranted) {
 }
 
 TEST(SettingsForm, VisibilityAndEnabledRules) {
-    SharingState noAccessibility = states::allReady(0);
+    SharingState noAccessibility = testing::states::allReady(0);
     noAccessibility.accessibility = false;
-    SharingState inviting = states::sharing(0);
+    SharingState inviting = testing::states::sharing(0);
     inviting.invite = true;
-    SharingState talking = states::connected("Pad");
+    SharingState talking = testing::states::connected("Pad");
     talking.talk.id = Uuid::random();
 
     EXPECT_FALSE(inputToggleEnabled(noAccessibility));
-    EXPECT_TRUE(inputToggleEnabled(states::allReady()));
+    EXPECT_TRUE(inputToggleEnabled(testing::states::allReady()));
 
     // The extra-display button only where the desktop can add a display, and not while sharing.
-    SharingState canAdd = states::allReady();
+    SharingState canAdd = testing::states::allReady();
     canAdd.extraDisplayOffered = true;
-    SharingState canAddSharing = states::sharing();
+    SharingState canAddSharing = testing::states::sharing();
     canAddSharing.extraDisplayOffered = true;
     EXPECT_TRUE(showsDeskPad(canAdd));
-    EXPECT_FALSE(showsDeskPad(states::allReady()));   // X11: no virtual display to offer
+    EXPECT_FALSE(showsDeskPad(testing::states::allReady()));   // X11: no virtual display to offer
     EXPECT_FALSE(showsDeskPad(canAddSharing));
     // While sharing the replay button is hidden.
-    EXPECT_TRUE(showsReplay(true, states::allReady()));
-    EXPECT_FALSE(showsReplay(true, states::sharing()));
-    EXPECT_FALSE(showsReplay(false, states::allReady()));
+    EXPECT_TRUE(showsReplay(true, testing::states::allReady()));
+    EXPECT_FALSE(showsReplay(true, testing::states::sharing()));
+    EXPECT_FALSE(showsReplay(false, testing::states::allReady()));
 
     // The route stays visible but locked while connected, and is hidden during an invitation.
-    EXPECT_TRUE(showsRouteBlock(states::connected("Pad")));
-    EXPECT_FALSE(routeFieldEnabled(states::connected("Pad")));
-    EXPECT_TRUE(routeFieldEnabled(states::sharing()));
+    EXPECT_TRUE(showsRouteBlock(testing::states::connected("Pad")));
+    EXPECT_FALSE(routeFieldEnabled(testing::states::connected("Pad")));
+    EXPECT_TRUE(routeFieldEnabled(testing::states::sharing()));
     EXPECT_FALSE(showsRouteBlock(inviting));
 
-    EXPECT_TRUE(showsScreenCaption(states::nothingGranted()));
-    EXPECT_FALSE(showsScreenCaption(states::allReady()));
-    EXPECT_TRUE(showsNoSavedDevices(states::allReady(0)));
-    EXPECT_FALSE(showsNoSavedDevices(states::allReady(1)));
+    EXPECT_TRUE(showsScreenCaption(testing::states::nothingGranted()));
+    EXPECT_FALSE(showsScreenCaption(testing::states::allReady()));
+    EXPECT_TRUE(showsNoSavedDevices(testing::states::allReady(0)));
+    EXPECT_FALSE(showsNoSavedDevices(testing::states::allReady(1)));
     EXPECT_TRUE(showsIntercomStop(talking));
-    EXPECT_FALSE(showsIntercomStop(states::connected("Pad")));
+    EXPECT_FALSE(showsIntercomStop(testing::states::connected("Pad")));
 
     EXPECT_EQ(deskPadLabel(true), "Open DeskPad for an extra display");
     EXPECT_EQ(deskPadLabel(false), "Get DeskPad for an extra display ↗");
 }
 
 }  // namespace
-}  // namespace tidewell::ui
+}  // namespace tidewell

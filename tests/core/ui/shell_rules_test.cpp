@@ -3,14 +3,14 @@
 #include "states.h"
 #include "core/ui/shell.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 namespace {
 
 using Kind = StartStopChoice::Kind;
 using Page = HostTour::Page;
 
 SharingState screenOnlySwitchOff() {
-    SharingState s = states::allReady(1);
+    SharingState s = testing::states::allReady(1);
     s.allowed = false;   // Accessibility granted, "Keyboard and pointer" off
     return s;
 }
@@ -25,20 +25,20 @@ struct MenuCase {
 };
 
 TEST(TrayMenu, EntriesAndStartStopChoiceFollowTheState) {
-    SharingState connectedWhileOff = states::allReady(1);
+    SharingState connectedWhileOff = testing::states::allReady(1);
     connectedWhileOff.active = "Ana’s iPhone";   // a name is shown whatever the sharing state
     const MenuCase cases[] = {
-        {"nothing granted", states::nothingGranted(), "Sharing off", "Review permissions…",
+        {"nothing granted", testing::states::nothingGranted(), "Sharing off", "Review permissions…",
          {Kind::openWalkthrough, Page::permissions}, "cursor-arrow"},
-        {"ready, nothing paired", states::allReady(0), "Sharing off", "Start sharing",
+        {"ready, nothing paired", testing::states::allReady(0), "Sharing off", "Start sharing",
          {Kind::openWalkthrough, Page::pairing}, "cursor-arrow"},
-        {"ready and paired", states::allReady(2), "Sharing off", "Start sharing", {Kind::start},
+        {"ready and paired", testing::states::allReady(2), "Sharing off", "Start sharing", {Kind::start},
          "cursor-arrow"},
         {"switch off, screen granted", screenOnlySwitchOff(), "Sharing off",
          "Review permissions…", {Kind::openWalkthrough, Page::permissions}, "cursor-arrow"},
-        {"sharing", states::sharing(), "Ready to connect", "Stop sharing", {Kind::stop},
+        {"sharing", testing::states::sharing(), "Ready to connect", "Stop sharing", {Kind::stop},
          "display-arrow-down"},
-        {"connected", states::connected("Ana’s iPhone"), "Ana’s iPhone", "Stop sharing",
+        {"connected", testing::states::connected("Ana’s iPhone"), "Ana’s iPhone", "Stop sharing",
          {Kind::stop}, "display-arrow-down"},
         {"connected, off", connectedWhileOff, "Ana’s iPhone", "Start sharing", {Kind::start},
          "cursor-arrow"},
@@ -53,7 +53,7 @@ TEST(TrayMenu, EntriesAndStartStopChoiceFollowTheState) {
 }
 
 TEST(TrayMenu, ReviewLabelEndsInOneEllipsisCharacter) {
-    const std::string_view label = startStopLabel(states::nothingGranted());
+    const std::string_view label = startStopLabel(testing::states::nothingGranted());
     EXPECT_EQ(label.substr(label.size() - 3), "\u2026");
     EXPECT_EQ(label.find("..."), std::string_view::npos);
 }
@@ -104,4 +104,4 @@ TEST(LoginItem, ToggleIsOnOnlyWhenEnabledAndReviewOnlyWhenApprovalIsNeeded) {
 }
 
 }  // namespace
-}  // namespace tidewell::ui
+}  // namespace tidewell

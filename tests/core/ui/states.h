@@ -2,7 +2,7 @@
 // Named controller states the rule tables start from.
 #include "core/ui/sharing_state.h"
 
-namespace tidewell::ui::states {
+namespace tidewell::testing::states {
 
 inline SharingState nothingGranted() { return {}; }
 
@@ -29,4 +29,4 @@ inline SharingState connected(std::string name) {
     return s;
 }
 
-}  // namespace tidewell::ui::states
+}  // namespace tidewell::testing::states

@@ -5,7 +5,7 @@
 #include "states.h"
 #include "core/ui/tour.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 namespace {
 
 using Page = HostTour::Page;
@@ -20,7 +20,7 @@ SharingState trackpadOnly() {
 }
 
 TEST(Readiness, FourSummaries) {
-    SharingState switchOff = states::allReady();
+    SharingState switchOff = testing::states::allReady();
     switchOff.allowed = false;   // the switch counts: input is not ready without it
     SharingState accessibilityOnlySwitchOff = switchOff;
     accessibilityOnlySwitchOff.screenAccess = false;
@@ -31,10 +31,10 @@ TEST(Readiness, FourSummaries) {
         bool any;
         bool all;
     } cases[] = {
-        {"all", states::allReady(), "Desktop, keyboard and pointer ready", true, true},
+        {"all", testing::states::allReady(), "Desktop, keyboard and pointer ready", true, true},
         {"screen, switch off", switchOff, "View only · Keyboard and pointer off", true, false},
         {"trackpad only", trackpadOnly(), "Trackpad only · No desktop video", true, false},
-        {"nothing", states::nothingGranted(), "Set up at least one permission", false, false},
+        {"nothing", testing::states::nothingGranted(), "Set up at least one permission", false, false},
         {"accessibility, switch off", accessibilityOnlySwitchOff, "Set up at least one permission",
          false, false},
     };
@@ -86,16 +86,16 @@ TEST(TourPages, BackGoesOnePageDownAndStopsAtWelcome) {
 }
 
 TEST(TourPages, NoteShowsOffWelcomeUntilAllIsReady) {
-    EXPECT_FALSE((HostTour(Page::welcome).showsNote(states::nothingGranted())));
-    EXPECT_TRUE((HostTour(Page::permissions).showsNote(states::nothingGranted())));
+    EXPECT_FALSE((HostTour(Page::welcome).showsNote(testing::states::nothingGranted())));
+    EXPECT_TRUE((HostTour(Page::permissions).showsNote(testing::states::nothingGranted())));
     EXPECT_TRUE((HostTour(Page::pairing).showsNote(trackpadOnly())));
-    EXPECT_FALSE((HostTour(Page::pairing).showsNote(states::allReady())));
+    EXPECT_FALSE((HostTour(Page::pairing).showsNote(testing::states::allReady())));
 }
 
 TEST(PrimaryButtonOfTour, TitleAndEnabledPerPage) {
-    SharingState noDisplay = states::allReady(0);
+    SharingState noDisplay = testing::states::allReady(0);
     noDisplay.screens = 0;
-    SharingState badRoute = states::allReady(0);
+    SharingState badRoute = testing::states::allReady(0);
     badRoute.routeValid = false;
     SharingState badRoutePaired = badRoute;
     badRoutePaired.peers = 2;
@@ -106,10 +106,10 @@ TEST(PrimaryButtonOfTour, TitleAndEnabledPerPage) {
         std::string_view title;
         bool enabled;
     } cases[] = {
-        {"welcome, nothing", Page::welcome, states::nothingGranted(), "Set up permissions", true},
-        {"permissions, nothing", Page::permissions, states::nothingGranted(), "Review pairing", false},
+        {"welcome, nothing", Page::welcome, testing::states::nothingGranted(), "Set up permissions", true},
+        {"permissions, nothing", Page::permissions, testing::states::nothingGranted(), "Review pairing", false},
         {"permissions, trackpad", Page::permissions, trackpadOnly(), "Review pairing", true},
-        {"pairing, nothing", Page::pairing, states::nothingGranted(), "Start sharing & show code", false},
+        {"pairing, nothing", Page::pairing, testing::states::nothingGranted(), "Start sharing & show code", false},
         {"pairing, trackpad", Page::pairing, trackpadOnly(), "Start sharing & show code", true},
         {"pairing, no display", Page::pairing, noDisplay, "Start sharing & show code", false},
         {"pairing, bad route", Page::pairing, badRoute, "Start sharing & show code", false},
@@ -126,7 +126,7 @@ TEST(PrimaryButtonOfTour, TitleAndEnabledPerPage) {
 
 TEST(PairingPage, IssueLineInPrecedence) {
     auto with = [](auto change) {
-        SharingState s = states::allReady(0);
+        SharingState s = testing::states::allReady(0);
         change(s);
         return s;
     };
@@ -153,7 +153,7 @@ TEST(PairingPage, IssueLineInPrecedence) {
              s.routeValid = false;
              s.peers = 1;
          }), std::nullopt},
-        {"all fine", states::allReady(0), std::nullopt},
+        {"all fine", testing::states::allReady(0), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,17 +162,17 @@ TEST(PairingPage, IssueLineInPrecedence) {
 }
 
 TEST(PairingPage, RouteFieldAndNumberedLinesDependOnPairedDevices) {
-    EXPECT_TRUE(HostTour::showsRouteField(states::allReady(0)));
-    EXPECT_FALSE(HostTour::showsRouteField(states::allReady(1)));
-    EXPECT_EQ(HostTour::pairingLine(1, states::allReady(0)),
+    EXPECT_TRUE(HostTour::showsRouteField(testing::states::allReady(0)));
+    EXPECT_FALSE(HostTour::showsRouteField(testing::states::allReady(1)));
+    EXPECT_EQ(HostTour::pairingLine(1, testing::states::allReady(0)),
               "1. Join the same Wi-Fi or private VPN. On your iPhone or iPad, tap Pair a Mac and follow the network check.");
-    EXPECT_EQ(HostTour::pairingLine(2, states::allReady(0)),
+    EXPECT_EQ(HostTour::pairingLine(2, testing::states::allReady(0)),
               "2. Click Start sharing below. Allow local network access if asked. Scan the code within two minutes.");
-    EXPECT_EQ(HostTour::pairingLine(1, states::allReady(1)),
+    EXPECT_EQ(HostTour::pairingLine(1, testing::states::allReady(1)),
               "1. Join the same Wi-Fi or private VPN. Start sharing below and allow local network access if asked.");
-    EXPECT_EQ(HostTour::pairingLine(2, states::allReady(1)),
+    EXPECT_EQ(HostTour::pairingLine(2, testing::states::allReady(1)),
               "2. For a saved device, open its desktop or pad. To add a device, click Pair another device and scan the code.");
-    EXPECT_EQ(HostTour::pairingLine(3, states::allReady(0)), HostTour::pairingLine(3, states::allReady(1)));
+    EXPECT_EQ(HostTour::pairingLine(3, testing::states::allReady(0)), HostTour::pairingLine(3, testing::states::allReady(1)));
 }
 
 TEST(GrantRows, FirstPressAsksSecondOpensSettings) {
@@ -234,7 +234,7 @@ TEST(GrantRows, HintPrecedence) {
           HintStyle::callout}},
         {"input requested, granted, switch off", HostGrant::input, accessibilitySwitchOff,
          {switchHint, HintStyle::plain}},
-        {"all ready", HostGrant::input, states::allReady(), {fallback, HintStyle::secondary}},
+        {"all ready", HostGrant::input, testing::states::allReady(), {fallback, HintStyle::secondary}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,4 +304,4 @@ TEST(Advance, PairingRefreshesThenStartsAndClosesOnlyWhenSharing) {
 }
 
 }  // namespace
-}  // namespace tidewell::ui
+}  // namespace tidewell

@@ -12,7 +12,7 @@
 #include "core/ui/shell.h"
 #include "core/ui/tour.h"
 
-namespace tidewell::ui {
+namespace tidewell {
 namespace {
 
 // Every text the rules produce for one state.
@@ -59,16 +59,16 @@ bool speaksOfAMac(const std::string& text) {
 }
 
 TEST(Wording, TheHostSaysComputerAndSettings) {
-    SharingState fromMac = states::connected("Pad");
+    SharingState fromMac = testing::states::connected("Pad");
     fromMac.talk = {Uuid::random(), TalkDirection::fromMac};
-    SharingState waiting = states::connected("Pad");
+    SharingState waiting = testing::states::connected("Pad");
     waiting.talk = {Uuid::random(), TalkDirection::waiting};
-    SharingState allowedOff = states::allReady();
+    SharingState allowedOff = testing::states::allReady();
     allowedOff.allowed = false;
-    SharingState requested = states::sharing();
+    SharingState requested = testing::states::sharing();
     requested.request = "Pad";
-    const std::vector<SharingState> all{states::nothingGranted(), states::allReady(0), states::allReady(2),
-                                        allowedOff, states::sharing(), requested, waiting, fromMac};
+    const std::vector<SharingState> all{testing::states::nothingGranted(), testing::states::allReady(0), testing::states::allReady(2),
+                                        allowedOff, testing::states::sharing(), requested, waiting, fromMac};
     // "Pair a Mac" names the device application's own button, which keeps its words.
     for (std::size_t i = 0; i < all.size(); ++i)
         for (const std::string& text : shownTexts(all[i])) {
@@ -80,4 +80,4 @@ TEST(Wording, TheHostSaysComputerAndSettings) {
 }
 
 }  // namespace
-}  // namespace tidewell::ui
+}  // namespace tidewell

@@ -11,9 +11,8 @@
 #include <thread>
 
 #include "linux/common/glib/gobject_ref.h"
-#include "linux/x11/input/ewmh.h"
 
-namespace tidewell::apps {
+namespace tidewell::common {
 namespace {
 
 namespace fs = std::filesystem;
@@ -61,9 +60,9 @@ std::vector<std::string> split(const std::string& text, char separator) {
 
 }  // namespace
 
-DesktopApplications::DesktopApplications(Loop& loop, std::shared_ptr<x11::XConnection> x,
+DesktopApplications::DesktopApplications(Loop& loop, std::shared_ptr<DesktopWindows> windows,
                                          std::vector<std::string> dataFolders)
-    : loop_(loop), x_(std::move(x)), dataFolders_(std::move(dataFolders)) {}
+    : loop_(loop), windows_(std::move(windows)), dataFolders_(std::move(dataFolders)) {}
 
 std::vector<std::string> DesktopApplications::defaultDataFolders() {
     const char* dirs = std::getenv("XDG_DATA_DIRS");
@@ -168,9 +167,10 @@ DesktopApplications::~DesktopApplications() {
 }
 
 // The entry whose window class or program matches; else the window class; else the process.
-std::string DesktopApplications::nameFor(std::int64_t pid, xcb_window_t window) {
+std::string DesktopApplications::nameFor(const FrontWindow& window) {
     if (!scanned_) installed();
-    const auto windowClass = x11::windowClass(*x_, window);
+    const std::int64_t pid = window.pid;
+    const auto& windowClass = window.windowClass;
     std::string program;
     if (pid > 0) {
         std::error_code error;
@@ -202,13 +202,12 @@ std::string DesktopApplications::nameFor(std::int64_t pid, xcb_window_t window) 
 }
 
 std::optional<RunningApp> DesktopApplications::frontmost() {
-    if (!x_) return std::nullopt;
-    const xcb_window_t window = x11::activeWindow(*x_);
-    if (window == XCB_WINDOW_NONE) return std::nullopt;
-    const std::int64_t pid = x11::windowPid(*x_, window).value_or(0);
-    std::string name = nameFor(pid, window);
+    if (!windows_) return std::nullopt;
+    const auto window = windows_->front();
+    if (!window) return std::nullopt;
+    std::string name = nameFor(*window);
     if (name.empty()) return std::nullopt;
-    return RunningApp{std::move(name), pid};
+    return RunningApp{std::move(name), window->pid};
 }
 
-}  // namespace tidewell::apps
+}  // namespace tidewell::common

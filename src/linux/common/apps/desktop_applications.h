@@ -2,24 +2,24 @@
 // Applications from XDG desktop entries: the system data folders in order, then the user's;
 // hidden and NoDisplay entries skipped; id = the desktop file id without ".desktop". Launched
 // with GIO; a launch counts as failed when GIO cannot start it or the process ends with a failure
-// within a second. The frontmost application is the active window's process, named by its entry.
+// within a second. The frontmost application is the focused window's process, named by its entry.
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "linux/x11/connection.h"
 #include "core/platform/applications.h"
+#include "core/platform/desktop_windows.h"
 #include "core/platform/loop.h"
 
-namespace tidewell::apps {
+namespace tidewell::common {
 
 class DesktopApplications : public Applications {
 public:
     // `dataFolders`: where "applications" folders are looked for; by default XDG_DATA_DIRS
-    // then XDG_DATA_HOME. `x` may be null (no frontmost application then).
-    DesktopApplications(Loop& loop, std::shared_ptr<x11::XConnection> x,
+    // then XDG_DATA_HOME. `windows` may be null (no frontmost application then).
+    DesktopApplications(Loop& loop, std::shared_ptr<DesktopWindows> windows,
                         std::vector<std::string> dataFolders = defaultDataFolders());
     ~DesktopApplications() override;
     DesktopApplications(const DesktopApplications&) = delete;
@@ -50,14 +50,14 @@ private:
 
     std::vector<Entry> scan();
     void check(int pid);
-    std::string nameFor(std::int64_t pid, xcb_window_t window);
+    std::string nameFor(const FrontWindow& window);
 
     Loop& loop_;
-    std::shared_ptr<x11::XConnection> x_;
+    std::shared_ptr<DesktopWindows> windows_;
     std::vector<std::string> dataFolders_;
     std::vector<Entry> known_;
     std::map<int, Watch> watches_;
     bool scanned_ = false;
 };
 
-}  // namespace tidewell::apps
+}  // namespace tidewell::common

@@ -6,9 +6,8 @@
 
 #include "linux/common/atspi/key_binding.h"
 #include "linux/common/atspi/reading.h"
-#include "linux/x11/input/ewmh.h"
 
-namespace tidewell::atspi {
+namespace tidewell::common {
 namespace {
 
 constexpr int searchDepth = 12;
@@ -86,7 +85,8 @@ private:
 
 }  // namespace
 
-AtspiAccessibility::AtspiAccessibility(std::shared_ptr<x11::XConnection> x) : x_(std::move(x)) {}
+AtspiAccessibility::AtspiAccessibility(std::shared_ptr<DesktopWindows> windows)
+    : windows_(std::move(windows)) {}
 
 bool AtspiAccessibility::available() {
     initialise();
@@ -145,10 +145,7 @@ std::optional<std::vector<MenuInfo>> AtspiAccessibility::menus(const RunningApp&
 }
 
 std::unique_ptr<AccessibleWindow> AtspiAccessibility::focusedWindow(const RunningApp&) {
-    if (!x_) return nullptr;
-    const xcb_window_t window = x11::activeWindow(*x_);
-    if (window == XCB_WINDOW_NONE) return nullptr;
-    return std::make_unique<x11::EwmhWindow>(x_, window);
+    return windows_ ? windows_->frontHandle() : nullptr;
 }
 
 std::unique_ptr<AccessibleElement> AtspiAccessibility::focusedElement(const RunningApp& app) {
@@ -162,4 +159,4 @@ std::unique_ptr<AccessibleElement> AtspiAccessibility::focusedElement(const Runn
     return std::make_unique<Element>(std::move(focused));
 }
 
-}  // namespace tidewell::atspi
+}  // namespace tidewell::common

@@ -1,18 +1,18 @@
 #pragma once
 // Menus and the focused control of the frontmost application through AT-SPI; its focused
-// window through EWMH. Linux menu bars hold only the application's own menus (no system or
+// window through the desktop's windows (EWMH on X11). Linux menu bars hold only the application's own menus (no system or
 // application menu comes first), so no item is skipped.
 #include <memory>
 
-#include "linux/x11/connection.h"
 #include "core/platform/accessibility.h"
+#include "core/platform/desktop_windows.h"
 
-namespace tidewell::atspi {
+namespace tidewell::common {
 
 class AtspiAccessibility : public Accessibility {
 public:
-    // `x` may be null: then there is no focused window.
-    explicit AtspiAccessibility(std::shared_ptr<x11::XConnection> x);
+    // `windows` may be null: then there is no focused window.
+    explicit AtspiAccessibility(std::shared_ptr<DesktopWindows> windows);
 
     // Whether the accessibility bus answers at all.
     bool available();
@@ -22,7 +22,7 @@ public:
     std::unique_ptr<AccessibleElement> focusedElement(const RunningApp& app) override;
 
 private:
-    std::shared_ptr<x11::XConnection> x_;
+    std::shared_ptr<DesktopWindows> windows_;
 };
 
-}  // namespace tidewell::atspi
+}  // namespace tidewell::common

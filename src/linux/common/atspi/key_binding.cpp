@@ -1,16 +1,16 @@
 #include "linux/common/atspi/key_binding.h"
 
-#include <X11/Xlib.h>
 #include <X11/keysym.h>
+#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
-#include "linux/x11/input/key_table.h"
+#include "linux/common/keys/key_table.h"
 
-namespace tidewell::atspi {
+namespace tidewell::common {
 namespace {
 
 struct Held {
@@ -36,10 +36,10 @@ bool hold(Held& held, std::string_view name) {
 }
 
 // Qt's portable key names that differ from X's.
-std::optional<x11::Keysym> qtKey(std::string_view name) {
+std::optional<Keysym> qtKey(std::string_view name) {
     struct Name {
         std::string_view qt;
-        x11::Keysym keysym;
+        Keysym keysym;
     };
     static constexpr std::array<Name, 16> names = {{{"del", XK_Delete}, {"ins", XK_Insert},
                                                     {"backspace", XK_BackSpace}, {"return", XK_Return},
@@ -55,13 +55,13 @@ std::optional<x11::Keysym> qtKey(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<x11::Keysym> keysymNamed(std::string_view name) {
-    if (name.size() == 1) return static_cast<x11::Keysym>(static_cast<unsigned char>(name[0]));
+std::optional<Keysym> keysymNamed(std::string_view name) {
+    if (name.size() == 1) return static_cast<Keysym>(static_cast<unsigned char>(name[0]));
     if (auto keysym = qtKey(name)) return keysym;
     const std::string text(name);
-    const KeySym keysym = XStringToKeysym(text.c_str());
-    if (keysym == NoSymbol) return std::nullopt;
-    return static_cast<x11::Keysym>(keysym);
+    const xkb_keysym_t keysym = xkb_keysym_from_name(text.c_str(), XKB_KEYSYM_NO_FLAGS);
+    if (keysym == XKB_KEY_NoSymbol) return std::nullopt;
+    return static_cast<Keysym>(keysym);
 }
 
 std::optional<MenuKey> parseOne(std::string_view text) {
@@ -79,7 +79,7 @@ std::optional<MenuKey> parseOne(std::string_view text) {
     }
     if (text.empty()) return std::nullopt;
     auto keysym = keysymNamed(text);
-    auto key = keysym ? x11::keyForKeysym(*keysym) : std::nullopt;
+    auto key = keysym ? keyForKeysym(*keysym) : std::nullopt;
     if (!key) return std::nullopt;
     const std::int64_t modifiers =
         (held.shift ? 1 : 0) | (held.alt ? 2 : 0) | (held.super ? 4 : 0) | (held.control ? 0 : 8);
@@ -106,4 +106,4 @@ std::optional<MenuKey> parseKeyBinding(std::string_view binding) {
     return std::nullopt;
 }
 
-}  // namespace tidewell::atspi
+}  // namespace tidewell::common

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tidewell::atspi {
+namespace tidewell::common {
 
 struct MenuKey {
     std::uint16_t key = 0;
@@ -18,4 +18,4 @@ struct MenuKey {
 // None when the text names no key the device's keyboard has.
 std::optional<MenuKey> parseKeyBinding(std::string_view binding);
 
-}  // namespace tidewell::atspi
+}  // namespace tidewell::common

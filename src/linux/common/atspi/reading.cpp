@@ -1,6 +1,6 @@
 #include "linux/common/atspi/reading.h"
 
-namespace tidewell::atspi {
+namespace tidewell::common {
 
 void initialise() {
     static const bool once = [] {
@@ -68,4 +68,4 @@ bool Reading::setText(AtspiAccessible* object, const std::string& utf8) {
     return set;
 }
 
-}  // namespace tidewell::atspi
+}  // namespace tidewell::common

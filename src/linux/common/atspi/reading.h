@@ -23,7 +23,7 @@
 
 #include "linux/common/glib/gobject_ref.h"
 
-namespace tidewell::atspi {
+namespace tidewell::common {
 
 using Object = glib::Ref<AtspiAccessible>;
 
@@ -72,4 +72,4 @@ T Reading::read(Call call, T fallback) {
     return value;
 }
 
-}  // namespace tidewell::atspi
+}  // namespace tidewell::common

@@ -1,6 +1,6 @@
 #include "linux/common/audio/default_sink_watch.h"
 
-namespace tidewell::linux_audio {
+namespace tidewell::common {
 
 std::unique_ptr<DefaultSinkWatch> DefaultSinkWatch::open(std::function<void(const std::string&)> changed) {
     auto connection = PulseConnection::open("Tidewell Host");
@@ -45,4 +45,4 @@ void DefaultSinkWatch::answered(const std::string& name) {
     if (changed) changed_(name);
 }
 
-}  // namespace tidewell::linux_audio
+}  // namespace tidewell::common

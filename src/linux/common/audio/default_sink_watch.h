@@ -7,7 +7,7 @@
 
 #include "linux/common/audio/pulse_connection.h"
 
-namespace tidewell::linux_audio {
+namespace tidewell::common {
 
 class DefaultSinkWatch {
 public:
@@ -33,4 +33,4 @@ private:
     int listener_ = 0;
 };
 
-}  // namespace tidewell::linux_audio
+}  // namespace tidewell::common

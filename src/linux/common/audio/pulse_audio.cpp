@@ -5,7 +5,7 @@
 #include "linux/common/audio/pulse_microphone.h"
 #include "linux/common/audio/pulse_output.h"
 
-namespace tidewell::linux_audio {
+namespace tidewell::common {
 
 std::shared_ptr<PulseAudio> PulseAudio::connect(const std::string& applicationName) {
     auto connection = PulseConnection::open(applicationName);
@@ -29,4 +29,4 @@ std::shared_ptr<Microphone> PulseAudio::microphone(Loop& loop) {
     return std::make_shared<PulseMicrophone>(connection_, loop);
 }
 
-}  // namespace tidewell::linux_audio
+}  // namespace tidewell::common

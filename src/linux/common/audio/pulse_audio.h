@@ -10,7 +10,7 @@
 #include "core/platform/loop.h"
 #include "core/platform/microphone.h"
 
-namespace tidewell::linux_audio {
+namespace tidewell::common {
 
 class PulseConnection;
 
@@ -35,4 +35,4 @@ private:
     std::shared_ptr<AudioDevices> devices_;
 };
 
-}  // namespace tidewell::linux_audio
+}  // namespace tidewell::common

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tidewell::linux_audio {
+namespace tidewell::common {
 namespace {
 
 class PulseCategory : public std::error_category {
@@ -148,4 +148,4 @@ void PendingOperations::cancelAll() {
     operations_.clear();
 }
 
-}  // namespace tidewell::linux_audio
+}  // namespace tidewell::common

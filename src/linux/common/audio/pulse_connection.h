@@ -13,7 +13,7 @@
 
 #include "core/platform/audio_output.h"
 
-namespace tidewell::linux_audio {
+namespace tidewell::common {
 
 // Sink indexes start at 0, device identifiers at 1 (0 is "none").
 inline AudioDeviceId deviceIdOf(std::uint32_t sinkIndex) {
@@ -86,4 +86,4 @@ private:
     std::vector<pa_operation*> operations_;
 };
 
-}  // namespace tidewell::linux_audio
+}  // namespace tidewell::common

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace tidewell::linux_audio {
+namespace tidewell::common {
 
 struct PulseDevices::State {
     PulseConnection* connection = nullptr;
@@ -119,4 +119,4 @@ std::optional<AudioSink> PulseDevices::defaultOutput() const {
     return *found;
 }
 
-}  // namespace tidewell::linux_audio
+}  // namespace tidewell::common

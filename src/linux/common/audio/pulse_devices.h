@@ -10,7 +10,7 @@
 #include "linux/common/audio/pulse_connection.h"
 #include "core/platform/audio_devices.h"
 
-namespace tidewell::linux_audio {
+namespace tidewell::common {
 
 // What a sink is, from what the server says of it: speakers and headphones are hardware (or
 // carry a device API, as PipeWire's do); null, remap, combine and other filter sinks are not.
@@ -37,4 +37,4 @@ private:
     PendingOperations operations_;
 };
 
-}  // namespace tidewell::linux_audio
+}  // namespace tidewell::common

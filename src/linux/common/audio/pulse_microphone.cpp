@@ -3,7 +3,7 @@
 #include <cstring>
 #include <utility>
 
-namespace tidewell::linux_audio {
+namespace tidewell::common {
 namespace {
 
 struct SourceReading {
@@ -194,4 +194,4 @@ void PulseCapture::changedNow() {
     changed();
 }
 
-}  // namespace tidewell::linux_audio
+}  // namespace tidewell::common

@@ -11,7 +11,7 @@
 #include "core/platform/loop.h"
 #include "core/platform/microphone.h"
 
-namespace tidewell::linux_audio {
+namespace tidewell::common {
 
 class PulseMicrophone : public Microphone {
 public:
@@ -62,4 +62,4 @@ private:
     PendingOperations operations_;
 };
 
-}  // namespace tidewell::linux_audio
+}  // namespace tidewell::common

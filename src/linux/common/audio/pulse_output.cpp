@@ -6,7 +6,7 @@
 
 #include "core/sound/voice_format.h"
 
-namespace tidewell::linux_audio {
+namespace tidewell::common {
 namespace {
 
 constexpr pa_usec_t checkInterval = 10 * PA_USEC_PER_MSEC;
@@ -145,4 +145,4 @@ std::optional<double> PulseOutput::latencySeconds() const {
     return negative ? 0.0 : static_cast<double>(latency) / PA_USEC_PER_SEC;
 }
 
-}  // namespace tidewell::linux_audio
+}  // namespace tidewell::common

@@ -11,7 +11,7 @@
 #include "linux/common/audio/pulse_connection.h"
 #include "core/platform/audio_output.h"
 
-namespace tidewell::linux_audio {
+namespace tidewell::common {
 
 class PulseOutput : public AudioOutput {
 public:
@@ -46,4 +46,4 @@ private:
     std::deque<Pending> pending_;
 };
 
-}  // namespace tidewell::linux_audio
+}  // namespace tidewell::common

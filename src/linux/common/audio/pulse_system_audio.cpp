@@ -10,7 +10,7 @@
 #include "core/platform/screen_stream.h"
 #include "core/protocol/bytes.h"
 
-namespace tidewell::linux_audio {
+namespace tidewell::common {
 
 // Handlers run on the queue under `mutex`, and only while `live`: stop() clears it, so
 // chunks still waiting on the queue are dropped.
@@ -94,4 +94,4 @@ void PulseSystemAudio::read() {
     }
 }
 
-}  // namespace tidewell::linux_audio
+}  // namespace tidewell::common

@@ -11,7 +11,7 @@
 
 struct pa_simple;
 
-namespace tidewell::linux_audio {
+namespace tidewell::common {
 
 class DefaultSinkWatch;
 
@@ -46,4 +46,4 @@ public:
     }
 };
 
-}  // namespace tidewell::linux_audio
+}  // namespace tidewell::common

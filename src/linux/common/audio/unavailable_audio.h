@@ -11,7 +11,7 @@
 #include "core/platform/loop.h"
 #include "core/platform/microphone.h"
 
-namespace tidewell::linux_audio {
+namespace tidewell::common {
 
 class UnavailableDevices : public AudioDevices {
 public:
@@ -49,4 +49,4 @@ private:
     Loop& loop_;
 };
 
-}  // namespace tidewell::linux_audio
+}  // namespace tidewell::common

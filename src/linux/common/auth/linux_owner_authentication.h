@@ -10,7 +10,7 @@
 #include "core/platform/loop.h"
 #include "core/platform/owner_authentication.h"
 
-namespace tidewell::linux_auth {
+namespace tidewell::common {
 
 // The polkit action the host asks for; its policy file lives in data/polkit.
 inline constexpr const char* polkitAction = "org.tidewell.host.intercom";
@@ -37,4 +37,4 @@ std::unique_ptr<OwnerAuthentication> desktopOwnerAuthentication(
     Loop& loop, PasswordPrompt& prompt, PamSettings settings = {},
     std::string polkitProgram = pkcheckProgram);
 
-}  // namespace tidewell::linux_auth
+}  // namespace tidewell::common

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace tidewell::linux_auth {
+namespace tidewell::common {
 namespace {
 
 struct Conversation {
@@ -100,4 +100,4 @@ OwnerCheck runPam(const PamSettings& settings, PamExchange& exchange,
     return result == PAM_SUCCESS ? OwnerCheck::approved : OwnerCheck::failed;
 }
 
-}  // namespace tidewell::linux_auth
+}  // namespace tidewell::common

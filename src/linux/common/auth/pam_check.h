@@ -10,7 +10,7 @@
 #include "linux/common/auth/linux_owner_authentication.h"
 #include "core/platform/owner_authentication.h"
 
-namespace tidewell::linux_auth {
+namespace tidewell::common {
 
 // Shared between the worker and the main thread; the handle's cancel() ends the wait for an answer.
 struct PamExchange {
@@ -29,4 +29,4 @@ OwnerCheck runPam(const PamSettings& settings, PamExchange& exchange,
 // The name of the user running the host, or none.
 std::optional<std::string> currentUser();
 
-}  // namespace tidewell::linux_auth
+}  // namespace tidewell::common

@@ -7,7 +7,7 @@
 #include "linux/common/auth/linux_owner_authentication.h"
 #include "linux/common/auth/pam_check.h"
 
-namespace tidewell::linux_auth {
+namespace tidewell::common {
 namespace {
 
 class PamPrompt : public OwnerPrompt {
@@ -111,4 +111,4 @@ std::unique_ptr<OwnerAuthentication> pamOwnerAuthentication(Loop& loop, Password
     return std::make_unique<PamOwnerAuthentication>(loop, prompt, std::move(settings));
 }
 
-}  // namespace tidewell::linux_auth
+}  // namespace tidewell::common

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace tidewell::linux_auth {
+namespace tidewell::common {
 
 class PasswordPrompt {
 public:
@@ -20,4 +20,4 @@ public:
     virtual void withdraw() = 0;
 };
 
-}  // namespace tidewell::linux_auth
+}  // namespace tidewell::common

@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace tidewell::linux_auth {
+namespace tidewell::common {
 namespace {
 
 // pkcheck's exit statuses.
@@ -175,4 +175,4 @@ std::unique_ptr<OwnerAuthentication> desktopOwnerAuthentication(Loop& loop, Pass
                                                         std::move(polkitProgram));
 }
 
-}  // namespace tidewell::linux_auth
+}  // namespace tidewell::common

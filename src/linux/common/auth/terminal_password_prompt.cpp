@@ -10,7 +10,7 @@
 #include <thread>
 #include <utility>
 
-namespace tidewell::linux_auth {
+namespace tidewell::common {
 
 // One question: its worker thread and the pipe that wakes it when the question is withdrawn.
 struct TerminalPasswordPrompt::Question {
@@ -110,4 +110,4 @@ void TerminalPasswordPrompt::ask(const std::string& reason, const std::string& l
 
 void TerminalPasswordPrompt::withdraw() { open_.reset(); }
 
-}  // namespace tidewell::linux_auth
+}  // namespace tidewell::common

@@ -9,7 +9,7 @@
 #include "linux/common/auth/password_prompt.h"
 #include "core/platform/loop.h"
 
-namespace tidewell::linux_auth {
+namespace tidewell::common {
 
 class TerminalPasswordPrompt : public PasswordPrompt {
 public:
@@ -27,4 +27,4 @@ private:
     std::shared_ptr<Question> open_;
 };
 
-}  // namespace tidewell::linux_auth
+}  // namespace tidewell::common

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace tidewell::glib {
+namespace tidewell::common::glib {
 
 struct Unref {
     void operator()(gpointer object) const { g_object_unref(object); }
@@ -12,4 +12,4 @@ struct Unref {
 template <class T>
 using Ref = std::unique_ptr<T, Unref>;
 
-}  // namespace tidewell::glib
+}  // namespace tidewell::common::glib

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cmath>
 
-namespace tidewell {
+namespace tidewell::common {
 
 namespace {
 
@@ -70,4 +70,4 @@ Loop::Seconds QtLoop::uptime() const {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::common

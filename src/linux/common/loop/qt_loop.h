@@ -5,7 +5,7 @@
 
 #include "core/platform/loop.h"
 
-namespace tidewell {
+namespace tidewell::common {
 
 class QtLoop : public Loop {
 public:
@@ -23,4 +23,4 @@ private:
     QPointer<QObject> context_;
 };
 
-}  // namespace tidewell
+}  // namespace tidewell::common

@@ -4,7 +4,7 @@
 #include <QMetaObject>
 #include <sys/socket.h>
 
-namespace tidewell {
+namespace tidewell::common {
 
 namespace {
 
@@ -235,4 +235,4 @@ void QtConnection::cancel() {
     }, Qt::QueuedConnection);
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::common

@@ -6,7 +6,7 @@
 
 #include "core/platform/network.h"
 
-namespace tidewell {
+namespace tidewell::common {
 
 class QtConnection : public Connection, public std::enable_shared_from_this<QtConnection> {
 public:
@@ -73,4 +73,4 @@ private:
     std::deque<std::pair<State, std::optional<NetworkError>>> states_;
 };
 
-}  // namespace tidewell
+}  // namespace tidewell::common

@@ -15,7 +15,7 @@
 
 #include "linux/common/net/qt_connection.h"
 
-namespace tidewell {
+namespace tidewell::common {
 
 namespace {
 
@@ -170,4 +170,4 @@ std::shared_ptr<Listener> QtNetwork::listen(const ListenerParameters& parameters
     return std::make_shared<QtListener>(parameters, tlsConfiguration(*parameters.identity));
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::common

@@ -3,7 +3,7 @@
 // speaks TLS 1.3 or later with the host identity. Main thread only.
 #include "core/platform/network.h"
 
-namespace tidewell {
+namespace tidewell::common {
 
 class QtNetwork : public Network {
 public:
@@ -19,4 +19,4 @@ public:
     std::shared_ptr<Listener> listen(const ListenerParameters& parameters) override;
 };
 
-}  // namespace tidewell
+}  // namespace tidewell::common

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace tidewell::linux_power {
+namespace tidewell::common {
 namespace {
 
 std::optional<std::string> firstLine(const std::filesystem::path& file) {
@@ -42,4 +42,4 @@ std::vector<PowerSource> SysfsPowerSources::sources() {
     return batteries;
 }
 
-}  // namespace tidewell::linux_power
+}  // namespace tidewell::common

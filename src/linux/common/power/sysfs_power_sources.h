@@ -6,7 +6,7 @@
 
 #include "core/platform/power_sources.h"
 
-namespace tidewell::linux_power {
+namespace tidewell::common {
 
 class SysfsPowerSources : public PowerSources {
 public:
@@ -17,4 +17,4 @@ private:
     std::filesystem::path root_;
 };
 
-}  // namespace tidewell::linux_power
+}  // namespace tidewell::common

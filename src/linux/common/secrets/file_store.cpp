@@ -10,7 +10,7 @@
 
 #include "linux/common/secrets/owner_only.h"
 
-namespace tidewell {
+namespace tidewell::common {
 
 namespace {
 
@@ -170,4 +170,4 @@ SecretStatus FileSecretStore::update(std::string_view service, std::string_view 
     return SecretStatus::success;
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::common

@@ -7,7 +7,7 @@
 
 #include "core/platform/secret_store.h"
 
-namespace tidewell {
+namespace tidewell::common {
 
 class FileSecretStore : public SecretStore {
 public:
@@ -37,4 +37,4 @@ private:
     std::string refusal_;
 };
 
-}  // namespace tidewell
+}  // namespace tidewell::common

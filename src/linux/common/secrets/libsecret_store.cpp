@@ -7,7 +7,7 @@
 
 #include "linux/common/glib/gobject_ref.h"
 
-namespace tidewell {
+namespace tidewell::common {
 
 namespace {
 
@@ -147,4 +147,4 @@ SecretStatus LibsecretStore::update(std::string_view service, std::string_view a
                : statusOf(error.error);
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::common

@@ -6,7 +6,7 @@
 
 #include "core/platform/secret_store.h"
 
-namespace tidewell {
+namespace tidewell::common {
 
 class LibsecretStore : public SecretStore {
 public:
@@ -22,4 +22,4 @@ private:
     std::string collection_;
 };
 
-}  // namespace tidewell
+}  // namespace tidewell::common

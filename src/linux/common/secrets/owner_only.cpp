@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string_view>
 
-namespace tidewell {
+namespace tidewell::common {
 namespace {
 
 std::string octal(mode_t mode) {
@@ -52,4 +52,4 @@ std::string fileRefusal(const std::string& path, const struct stat& info, uid_t 
     return {};
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::common

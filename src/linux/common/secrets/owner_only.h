@@ -7,11 +7,11 @@
 
 #include <string>
 
-namespace tidewell {
+namespace tidewell::common {
 
 // What is wrong with the secrets folder at `path` (named in the text), or empty when nothing is.
 std::string folderRefusal(const std::string& path, const struct stat& info, uid_t user);
 // What is wrong with the secret file at `path` (named in the text), or empty when nothing is.
 std::string fileRefusal(const std::string& path, const struct stat& info, uid_t user);
 
-}  // namespace tidewell
+}  // namespace tidewell::common

@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-namespace tidewell {
+namespace tidewell::common {
 
 bool callerIsThisUser(const QDBusConnection& connection, const QDBusMessage& call) {
     QDBusConnectionInterface* daemon = connection.interface();
@@ -13,4 +13,4 @@ bool callerIsThisUser(const QDBusConnection& connection, const QDBusMessage& cal
     return uid.isValid() && uid.value() == ::getuid();
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::common

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace tidewell {
+namespace tidewell::common {
 namespace {
 
 std::string hostName() {
@@ -68,4 +68,4 @@ std::string computerName() {
     return pretty.empty() ? hostName() : pretty;
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::common

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace tidewell {
+namespace tidewell::common {
 
 // The name devices on the local network reach it by: the host name, with ".local" (its
 // multicast DNS name) when the host name has no domain.
@@ -17,4 +17,4 @@ std::string computerName();
 // quoted with shell quoting); empty when absent.
 std::string prettyHostName(std::string_view machineInfo);
 
-}  // namespace tidewell
+}  // namespace tidewell::common

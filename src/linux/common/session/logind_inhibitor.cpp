@@ -7,7 +7,7 @@
 #include <QDBusReply>
 #include <QDBusUnixFileDescriptor>
 
-namespace tidewell {
+namespace tidewell::common {
 namespace {
 
 class HeldLock : public SleepInhibitor::Token {
@@ -41,4 +41,4 @@ std::unique_ptr<SleepInhibitor::Token> LogindInhibitor::begin(const std::string&
     return std::make_unique<HeldLock>(lock);
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::common

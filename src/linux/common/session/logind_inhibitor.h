@@ -9,7 +9,7 @@
 
 #include "core/platform/sleep_inhibitor.h"
 
-namespace tidewell {
+namespace tidewell::common {
 
 class LogindInhibitor : public SleepInhibitor {
 public:
@@ -26,4 +26,4 @@ private:
     QString service_;
 };
 
-}  // namespace tidewell
+}  // namespace tidewell::common

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-namespace tidewell {
+namespace tidewell::common {
 namespace {
 
 QClipboard* desktopClipboard() {
@@ -50,4 +50,4 @@ void QtClipboard::changed() {
     ++changes_;
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::common

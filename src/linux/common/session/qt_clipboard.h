@@ -8,7 +8,7 @@
 
 class QMimeData;
 
-namespace tidewell {
+namespace tidewell::common {
 
 class QtClipboard : public QObject, public Clipboard {
 public:
@@ -30,4 +30,4 @@ private:
     QPointer<QMimeData> written_;  // our last write, still owned by the clipboard
 };
 
-}  // namespace tidewell
+}  // namespace tidewell::common

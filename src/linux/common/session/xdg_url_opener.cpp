@@ -3,7 +3,7 @@
 #include <QProcess>
 #include <QUrl>
 
-namespace tidewell {
+namespace tidewell::common {
 
 bool XdgUrlOpener::open(const std::string& url) {
     const QUrl address(QString::fromStdString(url), QUrl::StrictMode);
@@ -11,4 +11,4 @@ bool XdgUrlOpener::open(const std::string& url) {
     return QProcess::startDetached(QString::fromStdString(program_), {address.toString(QUrl::FullyEncoded)});
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::common

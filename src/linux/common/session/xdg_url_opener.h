@@ -4,7 +4,7 @@
 
 #include "core/platform/url_opener.h"
 
-namespace tidewell {
+namespace tidewell::common {
 
 class XdgUrlOpener : public UrlOpener {
 public:
@@ -16,4 +16,4 @@ private:
     std::string program_;
 };
 
-}  // namespace tidewell
+}  // namespace tidewell::common

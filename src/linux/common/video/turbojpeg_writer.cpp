@@ -7,7 +7,7 @@
 #include <libyuv/convert_argb.h>
 #include <turbojpeg.h>
 
-namespace tidewell {
+namespace tidewell::common {
 
 int turboJpegQuality(double quality) {
     if (!(quality >= 0)) quality = 0;  // also NaN
@@ -71,4 +71,4 @@ std::unique_ptr<JpegWriter> makeTurboJpegWriter() {
     return std::make_unique<TurboJpegWriter>(handle);
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::common

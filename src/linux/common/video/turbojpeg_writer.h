@@ -5,7 +5,7 @@
 
 #include "core/platform/jpeg_writer.h"
 
-namespace tidewell {
+namespace tidewell::common {
 
 int turboJpegQuality(double quality);
 std::unique_ptr<JpegWriter> makeTurboJpegWriter();
@@ -14,4 +14,4 @@ inline JpegWriterFactory turboJpegWriters() {
     return [] { return makeTurboJpegWriter(); };
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::common

@@ -11,7 +11,7 @@ extern "C" {
 #include <x264.h>
 }
 
-namespace tidewell {
+namespace tidewell::common {
 namespace {
 
 constexpr int millisecondsPerSecond = 1000;
@@ -121,4 +121,4 @@ std::unique_ptr<H264Compressor> makeX264Compressor(const H264Settings& settings,
     return compressor;
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::common

@@ -7,7 +7,7 @@
 
 #include "core/platform/h264_compressor.h"
 
-namespace tidewell {
+namespace tidewell::common {
 
 // The x264 speed preset used by default; chosen by measurement (bench/capture).
 inline constexpr const char* defaultX264Preset = "superfast";
@@ -19,4 +19,4 @@ inline H264CompressorFactory x264Compressors(std::string preset = defaultX264Pre
     return [preset](const H264Settings& settings) { return makeX264Compressor(settings, preset); };
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::common

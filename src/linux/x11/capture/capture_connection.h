@@ -7,10 +7,8 @@
 #include "core/platform/screen_stream.h"
 #include "linux/x11/connection.h"
 
-namespace tidewell {
+namespace tidewell::x11 {
 
-using x11::Reply;
-using x11::XConnection;
 
 inline constexpr const char* displayUnreachableText = "The X display can’t be opened. Sign in to an X11 desktop session.";
 inline constexpr const char* displayLostText = "The connection to the X display was lost.";
@@ -22,4 +20,4 @@ inline std::shared_ptr<XConnection> openCaptureConnection(const std::string& dis
     return connection;
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::x11

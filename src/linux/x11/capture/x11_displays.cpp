@@ -4,7 +4,7 @@
 #include "linux/x11/capture/x11_monitors.h"
 #include "core/platform/screen_stream.h"
 
-namespace tidewell {
+namespace tidewell::x11 {
 
 X11Displays::X11Displays(std::string displayName) : displayName_(std::move(displayName)) {}
 X11Displays::~X11Displays() = default;
@@ -45,4 +45,4 @@ bool X11Displays::screenAccess() {
     }
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::x11

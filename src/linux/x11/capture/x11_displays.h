@@ -8,11 +8,9 @@
 #include "linux/x11/capture/x11_monitors.h"
 #include "core/platform/displays.h"
 
-namespace tidewell {
+namespace tidewell::x11 {
 
-namespace x11 {
 class XConnection;
-}
 
 class X11Displays final : public Displays {
 public:
@@ -25,11 +23,11 @@ public:
 
 private:
     MonitorListing read();
-    x11::XConnection& connection();  // under mutex_; reopened when broken
+    XConnection& connection();  // under mutex_; reopened when broken
 
     std::string displayName_;
     std::mutex mutex_;
-    std::shared_ptr<x11::XConnection> connection_;
+    std::shared_ptr<XConnection> connection_;
 };
 
-}  // namespace tidewell
+}  // namespace tidewell::x11

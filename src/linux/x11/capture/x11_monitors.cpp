@@ -7,7 +7,7 @@
 #include "linux/x11/capture/capture_connection.h"
 #include "core/platform/screen_stream.h"
 
-namespace tidewell {
+namespace tidewell::x11 {
 
 MonitorListing readMonitors(XConnection& x) {
     xcb_connection_t* c = x.get();
@@ -61,4 +61,4 @@ std::optional<Rect> monitorBounds(XConnection& x, std::uint32_t id) {
     return shown->bounds;
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::x11

@@ -8,11 +8,9 @@
 
 #include "core/platform/displays.h"
 
-namespace tidewell {
+namespace tidewell::x11 {
 
-namespace x11 {
 class XConnection;
-}
 
 struct MonitorListing {
     std::vector<DisplayInfo> displays;
@@ -20,9 +18,9 @@ struct MonitorListing {
 };
 
 // Throws ScreenError when the connection is lost while asking.
-MonitorListing readMonitors(x11::XConnection& x);
+MonitorListing readMonitors(XConnection& x);
 
 // The root-window rectangle of display `id`, if it is connected.
-std::optional<Rect> monitorBounds(x11::XConnection& x, std::uint32_t id);
+std::optional<Rect> monitorBounds(XConnection& x, std::uint32_t id);
 
-}  // namespace tidewell
+}  // namespace tidewell::x11

@@ -7,7 +7,7 @@
 
 #include "core/platform/screen_stream.h"
 
-namespace tidewell {
+namespace tidewell::x11 {
 
 class X11ScreenSource final : public ScreenSource {
 public:
@@ -19,4 +19,4 @@ private:
     std::string displayName_;
 };
 
-}  // namespace tidewell
+}  // namespace tidewell::x11

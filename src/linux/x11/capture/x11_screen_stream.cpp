@@ -9,7 +9,7 @@
 
 #include "linux/x11/capture/x11_monitors.h"
 
-namespace tidewell {
+namespace tidewell::x11 {
 
 namespace {
 
@@ -225,4 +225,4 @@ void X11ScreenStream::tick() {
     handlers_.screen(ScreenSample{SampleStatus::complete, std::move(picture), now});
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::x11

@@ -15,7 +15,7 @@
 #include "linux/x11/capture/capture_connection.h"
 #include "core/platform/screen_stream.h"
 
-namespace tidewell {
+namespace tidewell::x11 {
 
 class X11ScreenStream final : public ScreenStream {
 public:
@@ -71,4 +71,4 @@ private:
     std::unique_ptr<Timer> timer_;  // last: stopped first
 };
 
-}  // namespace tidewell
+}  // namespace tidewell::x11

@@ -1,6 +1,6 @@
 #include "linux/x11/desktop/own_window_gate.h"
 
-namespace tidewell {
+namespace tidewell::x11 {
 
 void OwnWindowGate::moveOnly(Point location) { events_.post(MouseEvent{MouseEventType::moved, location}); }
 
@@ -58,4 +58,4 @@ void OwnWindowGate::post(const KeyEvent& event) {
     events_.post(event);
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::x11

@@ -8,7 +8,7 @@
 
 #include "core/platform/event_poster.h"
 
-namespace tidewell {
+namespace tidewell::x11 {
 
 // Where input would land, asked just before each press.
 class OwnWindowTargets {
@@ -41,4 +41,4 @@ private:
     std::bitset<128> keysPassed_;    // by key code, pressed and posted
 };
 
-}  // namespace tidewell
+}  // namespace tidewell::x11

@@ -1,7 +1,7 @@
 #pragma once
 // The X11 desktop: RandR displays and MIT-SHM pictures of one X server, XTest posting behind the
 // gate that keeps the device off the host's own windows, session power, desktop entries, AT-SPI
-// with EWMH windows and the XTest permission.
+// with the desktop's windows through EWMH, and the XTest permission.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,13 +14,14 @@
 #include "linux/common/atspi/atspi_accessibility.h"
 #include "linux/x11/desktop/own_window_gate.h"
 #include "linux/x11/desktop/x11_own_window_targets.h"
+#include "linux/x11/input/ewmh.h"
 #include "linux/x11/input/x11_session_power.h"
 #include "linux/x11/input/xtest_permission.h"
 #include "linux/x11/input/xtest_poster.h"
 #include "core/platform/desktop_backend.h"
 #include "core/platform/loop.h"
 
-namespace tidewell {
+namespace tidewell::x11 {
 
 class X11DesktopBackend final : public DesktopBackend {
 public:
@@ -42,18 +43,19 @@ public:
     }
 
 private:
-    X11DesktopBackend(Loop& loop, std::shared_ptr<x11::XConnection> x, const std::string& display);
+    X11DesktopBackend(Loop& loop, std::shared_ptr<XConnection> x, const std::string& display);
 
-    std::shared_ptr<x11::XConnection> x_;
+    std::shared_ptr<XConnection> x_;
     std::shared_ptr<X11Displays> displays_;
     std::shared_ptr<X11ScreenSource> screens_;
-    x11::XTestPoster poster_;
+    XTestPoster poster_;
     X11OwnWindowTargets targets_;
     OwnWindowGate gate_;  // in front of poster_
-    x11::X11SessionPower power_;
-    apps::DesktopApplications applications_;
-    atspi::AtspiAccessibility accessibility_;
-    x11::XTestPermission permission_;
+    X11SessionPower power_;
+    std::shared_ptr<EwmhDesktopWindows> windows_;  // for the applications and accessibility
+    common::DesktopApplications applications_;
+    common::AtspiAccessibility accessibility_;
+    XTestPermission permission_;
 };
 
-}  // namespace tidewell
+}  // namespace tidewell::x11

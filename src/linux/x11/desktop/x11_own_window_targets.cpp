@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tidewell {
+namespace tidewell::x11 {
 
-using x11::Reply;
 
 std::vector<xcb_window_t> X11OwnWindowTargets::lineage(xcb_window_t window) {
     std::vector<xcb_window_t> chain;
@@ -61,4 +60,4 @@ bool X11OwnWindowTargets::ownWindowFocused() {
     return !up.empty() && ownTopLevel(up.back(), own);
 }
 
-}  // namespace tidewell
+}  // namespace tidewell::x11

@@ -9,12 +9,12 @@
 #include "linux/x11/desktop/own_window_gate.h"
 #include "linux/x11/connection.h"
 
-namespace tidewell {
+namespace tidewell::x11 {
 
 class X11OwnWindowTargets final : public OwnWindowTargets {
 public:
     // `windows`: the host's top-level X windows, thread-safe; empty means the host has none.
-    X11OwnWindowTargets(std::shared_ptr<x11::XConnection> x, std::function<std::vector<std::uint32_t>()> windows)
+    X11OwnWindowTargets(std::shared_ptr<XConnection> x, std::function<std::vector<std::uint32_t>()> windows)
         : x_(std::move(x)), windows_(std::move(windows)) {}
 
     void setWindows(std::function<std::vector<std::uint32_t>()> windows) { windows_ = std::move(windows); }
@@ -28,8 +28,8 @@ private:
     bool ownTopLevel(xcb_window_t childOfRoot, const std::vector<std::uint32_t>& windows);
     std::vector<std::uint32_t> windows() const;
 
-    std::shared_ptr<x11::XConnection> x_;
+    std::shared_ptr<XConnection> x_;
     std::function<std::vector<std::uint32_t>()> windows_;
 };
 
-}  // namespace tidewell
+}  // namespace tidewell::x11

@@ -114,4 +114,16 @@ bool EwmhWindow::moveTo(Point topLeft) {
     }
 }
 
+std::optional<FrontWindow> EwmhDesktopWindows::front() {
+    const xcb_window_t window = activeWindow(*x_);
+    if (window == XCB_WINDOW_NONE) return std::nullopt;
+    return FrontWindow{windowPid(*x_, window).value_or(0), windowClass(*x_, window)};
+}
+
+std::unique_ptr<AccessibleWindow> EwmhDesktopWindows::frontHandle() {
+    const xcb_window_t window = activeWindow(*x_);
+    if (window == XCB_WINDOW_NONE) return nullptr;
+    return std::make_unique<EwmhWindow>(x_, window);
+}
+
 }  // namespace tidewell::x11

@@ -8,6 +8,7 @@
 
 #include "linux/x11/connection.h"
 #include "core/platform/accessibility.h"
+#include "core/platform/desktop_windows.h"
 
 namespace tidewell::x11 {
 
@@ -16,10 +17,6 @@ namespace tidewell::x11 {
 xcb_window_t activeWindow(XConnection& x);
 std::optional<std::int64_t> windowPid(XConnection& x, xcb_window_t window);
 
-struct WindowClass {
-    std::string instance;
-    std::string name;
-};
 std::optional<WindowClass> windowClass(XConnection& x, xcb_window_t window);
 
 // A top-level window; position and moves are those of its frame (decorations included).
@@ -32,6 +29,17 @@ public:
 private:
     std::shared_ptr<XConnection> x_;
     xcb_window_t window_;
+};
+
+// The desktop's windows through EWMH on one connection.
+class EwmhDesktopWindows final : public DesktopWindows {
+public:
+    explicit EwmhDesktopWindows(std::shared_ptr<XConnection> x) : x_(std::move(x)) {}
+    std::optional<FrontWindow> front() override;
+    std::unique_ptr<AccessibleWindow> frontHandle() override;
+
+private:
+    std::shared_ptr<XConnection> x_;
 };
 
 }  // namespace tidewell::x11

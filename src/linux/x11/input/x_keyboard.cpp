@@ -23,7 +23,7 @@ bool drainEvents(xcb_connection_t* connection) {
     return mappingChanged;
 }
 
-Keysym upperCase(Keysym keysym) {
+common::Keysym upperCase(common::Keysym keysym) {
     if (keysym >= XK_a && keysym <= XK_z) return keysym - (XK_a - XK_A);
     return keysym;
 }
@@ -31,7 +31,7 @@ Keysym upperCase(Keysym keysym) {
 // Whether a key carrying `have` types `wanted`. Layouts name many characters with their own
 // symbols (Cyrillic_ef for U+0444), so characters are compared too; keypad, dead and function
 // keys never count for a character, since what they type depends on more than the key.
-bool produces(xcb_keysym_t have, Keysym wanted) {
+bool produces(xcb_keysym_t have, common::Keysym wanted) {
     if (have == XCB_NO_SYMBOL) return false;
     if (have == wanted) return true;
     if (have >= 0xFE00 && have <= 0xFFFF) return false;
@@ -93,7 +93,7 @@ bool XKeyboard::isSpare(xcb_keycode_t code) const {
     return std::any_of(spares_.begin(), spares_.end(), [&](const Spare& s) { return s.code == code; });
 }
 
-std::optional<XKeyboard::Key> XKeyboard::find(Keysym keysym) const {
+std::optional<XKeyboard::Key> XKeyboard::find(common::Keysym keysym) const {
     // The core mapping lists each key's groups one and two as pairs of levels; beyond that the
     // layout is not searched and a spare code is lent (a lent key has one group, which every
     // active group falls back to).
@@ -119,7 +119,7 @@ std::optional<XKeyboard::Key> XKeyboard::find(Keysym keysym) const {
     return std::nullopt;
 }
 
-void XKeyboard::map(xcb_keycode_t code, Keysym lower, Keysym upper) {
+void XKeyboard::map(xcb_keycode_t code, common::Keysym lower, common::Keysym upper) {
     const xcb_keysym_t symbols[2] = {lower, upper};
     xcb_change_keyboard_mapping(connection_->get(), 1, code, 2, symbols);
     if (!perCode_) return;
@@ -141,7 +141,7 @@ void XKeyboard::confirm() {
     }
 }
 
-std::optional<XKeyboard::Key> XKeyboard::lent(Keysym keysym) {
+std::optional<XKeyboard::Key> XKeyboard::lent(common::Keysym keysym) {
     for (auto& spare : spares_) {
         if (spare.lent != keysym) continue;
         spare.use = ++uses_;
@@ -151,7 +151,7 @@ std::optional<XKeyboard::Key> XKeyboard::lent(Keysym keysym) {
     return std::nullopt;
 }
 
-std::optional<xcb_keycode_t> XKeyboard::lend(Keysym keysym) {
+std::optional<xcb_keycode_t> XKeyboard::lend(common::Keysym keysym) {
     if (spares_.empty()) return std::nullopt;
     // A free code, else the one unused for longest.
     auto chosen = std::min_element(spares_.begin(), spares_.end(), [](const Spare& a, const Spare& b) {
@@ -172,13 +172,13 @@ std::optional<xcb_keycode_t> XKeyboard::lend(Keysym keysym) {
     return chosen->code;
 }
 
-std::optional<xcb_keycode_t> XKeyboard::unshiftedKey(Keysym keysym) {
+std::optional<xcb_keycode_t> XKeyboard::unshiftedKey(common::Keysym keysym) {
     if (auto key = lent(keysym)) return key->code;
     if (auto key = find(keysym); key && !key->shifted) return key->code;
     return lend(keysym);
 }
 
-bool XKeyboard::type(Keysym keysym) {
+bool XKeyboard::type(common::Keysym keysym) {
     auto key = lent(keysym);
     if (!key) key = find(keysym);
     if (!key) {

@@ -15,7 +15,7 @@
 #include <optional>
 #include <vector>
 
-#include "linux/x11/input/key_table.h"
+#include "linux/common/keys/key_table.h"
 #include "linux/x11/connection.h"
 
 namespace tidewell::x11 {
@@ -35,10 +35,10 @@ public:
     void sync();
     // A key that produces `keysym` without modifiers: its code in the layout when it has one,
     // else a spare code lent to it. None when no code can be found or lent.
-    std::optional<xcb_keycode_t> unshiftedKey(Keysym keysym);
+    std::optional<xcb_keycode_t> unshiftedKey(common::Keysym keysym);
     // Types one key symbol: its own key (with Shift when it is on the shifted level) or a spare.
     // False when it could not (no code, or the wait for one was cut short).
-    bool type(Keysym keysym);
+    bool type(common::Keysym keysym);
     void press(xcb_keycode_t code, bool down);
     // Whether any spare code holds a symbol of ours.
     bool lending() const;
@@ -54,7 +54,7 @@ private:
     };
     struct Spare {
         xcb_keycode_t code = 0;
-        Keysym lent = 0;       // 0 while unused
+        common::Keysym lent = 0;       // 0 while unused
         std::uint64_t use = 0;  // order of the last press, for taking the one unused longest
         bool pending = false;   // pressed since the last round trip
         Clock::time_point reusable{};
@@ -62,10 +62,10 @@ private:
 
     void refresh();
     void readGroup();
-    std::optional<Key> find(Keysym keysym) const;
-    std::optional<Key> lent(Keysym keysym);
-    std::optional<xcb_keycode_t> lend(Keysym keysym);
-    void map(xcb_keycode_t code, Keysym lower, Keysym upper);
+    std::optional<Key> find(common::Keysym keysym) const;
+    std::optional<Key> lent(common::Keysym keysym);
+    std::optional<xcb_keycode_t> lend(common::Keysym keysym);
+    void map(xcb_keycode_t code, common::Keysym lower, common::Keysym upper);
     // A round trip: every press sent so far has been processed by the server.
     void confirm();
     bool isSpare(xcb_keycode_t code) const;

@@ -28,7 +28,7 @@ void click(XConnection& x, std::uint8_t button, bool down) {
 
 struct ModifierKey {
     std::uint64_t flag;
-    Keysym keysym;
+    common::Keysym keysym;
 };
 constexpr std::array<ModifierKey, 4> modifierKeys = {{{eventFlag::command, XK_Control_L},
                                                       {eventFlag::shift, XK_Shift_L},
@@ -47,7 +47,7 @@ void modifiers(XKeyboard& keyboard, std::uint64_t flags, bool down) {
     }
 }
 
-Keysym mediaKeysym(MediaKey key) {
+common::Keysym mediaKeysym(MediaKey key) {
     switch (key) {
     case MediaKey::soundUp: return XF86XK_AudioRaiseVolume;
     case MediaKey::soundDown: return XF86XK_AudioLowerVolume;
@@ -69,7 +69,7 @@ void typeText(KeyboardThread::Session& session, const std::u16string& text) {
                 ++i;
             }
         }
-        if (auto keysym = keysymForCharacter(character)) session.keyboard.type(*keysym);
+        if (auto keysym = common::keysymForCharacter(character)) session.keyboard.type(*keysym);
     }
 }
 
@@ -147,7 +147,7 @@ void XTestPoster::post(const KeyEvent& event) {
         if (!queued) textWaiting_ -= size;
         return;
     }
-    auto keysym = keysymForKey(event.code);
+    auto keysym = common::keysymForKey(event.code);
     keyboard([keysym, event](KeyboardThread::Session& s) {
         auto code = keysym ? s.keyboard.unshiftedKey(*keysym) : std::nullopt;
         if (event.down) modifiers(s.keyboard, event.flags, true);

@@ -11,6 +11,7 @@
 
 #include "fakes/fake_input_platform.h"
 #include "linux/common/apps/desktop_applications.h"
+#include "linux/x11/input/ewmh.h"
 #include "linux/x11/input/test_support.h"
 
 namespace tidewell::testing {
@@ -38,7 +39,7 @@ protected:
 
     // An Input whose applications are those of the data folders "system" then "user".
     std::shared_ptr<Input> makeInput() {
-        apps = std::make_unique<apps::DesktopApplications>(
+        apps = std::make_unique<common::DesktopApplications>(
             fake.loop, nullptr, std::vector<std::string>{(root / "system").string(), (root / "user").string()});
         return Input::create({fake.loop, fake.events, fake.displays, fake.power, *apps, fake.accessibility,
                               [] { return std::nullopt; }});
@@ -46,7 +47,7 @@ protected:
 
     fs::path root;
     FakeInputPlatform fake;
-    std::unique_ptr<apps::DesktopApplications> apps;
+    std::unique_ptr<common::DesktopApplications> apps;
 };
 
 TEST_F(DesktopEntries, ListsVisibleEntriesSortedWithTheSystemCopyWinning) {
@@ -138,7 +139,8 @@ TEST_F(DesktopEntries, FrontmostIsTheFocusedWindowNamedByItsEntry) {
     entry("system", "org.example.Other.desktop", app("Other"));
     auto x = x11::XConnection::open();
     ASSERT_TRUE(x);
-    apps::DesktopApplications applications(fake.loop, x, {(root / "system").string()});
+    common::DesktopApplications applications(fake.loop, std::make_shared<x11::EwmhDesktopWindows>(x),
+                                             {(root / "system").string()});
     {
         FocusedWindow window(std::string("notes-app\0Notes", 15));
         EXPECT_EQ(applications.frontmost(), (RunningApp{"Sticky Notes", getpid()}));

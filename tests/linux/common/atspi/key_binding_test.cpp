@@ -2,7 +2,7 @@
 
 #include "linux/common/atspi/key_binding.h"
 
-namespace tidewell::atspi {
+namespace tidewell::common {
 namespace {
 
 TEST(KeyBinding, GtkAndQtFormsGiveTheDeviceKeyAndModifiers) {
@@ -35,4 +35,4 @@ TEST(KeyBinding, GtkAndQtFormsGiveTheDeviceKeyAndModifiers) {
 }
 
 }  // namespace
-}  // namespace tidewell::atspi
+}  // namespace tidewell::common

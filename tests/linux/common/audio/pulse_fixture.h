@@ -46,7 +46,7 @@ inline void feedMicrophone(int fifo, const std::vector<float>& samples) {
 // Everything a source delivers, converted to the voice format.
 class Recorder {
 public:
-    Recorder(std::shared_ptr<linux_audio::PulseConnection> connection, const std::string& source)
+    Recorder(std::shared_ptr<common::PulseConnection> connection, const std::string& source)
         : capture_(std::move(connection), source) {
         converter_ = VoiceConverter::create(capture_.format());
         if (!converter_) return;
@@ -72,7 +72,7 @@ public:
     }
 
 private:
-    linux_audio::PulseCapture capture_;
+    common::PulseCapture capture_;
     std::unique_ptr<VoiceConverter> converter_;
     bool started_ = false;
     mutable std::mutex mutex_;
@@ -83,9 +83,9 @@ class PulseTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("TIDEWELL_TEST_PULSE")) GTEST_SKIP() << "no private PulseAudio (TIDEWELL_TEST_PULSE unset)";
-        connection = linux_audio::PulseConnection::open("Tidewell tests");
+        connection = common::PulseConnection::open("Tidewell tests");
         ASSERT_NE(connection, nullptr) << "PULSE_SERVER did not answer";
-        audio = std::make_shared<linux_audio::PulseAudio>(connection);
+        audio = std::make_shared<common::PulseAudio>(connection);
     }
 
     void TearDown() override {
@@ -96,10 +96,10 @@ protected:
     // Loads a module and returns its index (PA_INVALID_INDEX on failure).
     std::uint32_t load(const std::string& name, const std::string& arguments) {
         struct Result {
-            linux_audio::PulseConnection* connection;
+            common::PulseConnection* connection;
             std::uint32_t index = PA_INVALID_INDEX;
         } result{connection.get()};
-        linux_audio::PulseConnection::Lock lock(*connection);
+        common::PulseConnection::Lock lock(*connection);
         connection->await(pa_context_load_module(
             connection->context(), name.c_str(), arguments.c_str(),
             [](pa_context*, std::uint32_t index, void* data) {
@@ -113,10 +113,10 @@ protected:
     }
 
     void unload(std::uint32_t module) {
-        linux_audio::PulseConnection::Lock lock(*connection);
+        common::PulseConnection::Lock lock(*connection);
         connection->await(pa_context_unload_module(
             connection->context(), module,
-            [](pa_context*, int, void* c) { static_cast<linux_audio::PulseConnection*>(c)->signal(); },
+            [](pa_context*, int, void* c) { static_cast<common::PulseConnection*>(c)->signal(); },
             connection.get()));
         std::erase(modules, module);
     }
@@ -144,8 +144,8 @@ protected:
         return id;
     }
 
-    std::shared_ptr<linux_audio::PulseConnection> connection;
-    std::shared_ptr<linux_audio::PulseAudio> audio;
+    std::shared_ptr<common::PulseConnection> connection;
+    std::shared_ptr<common::PulseAudio> audio;
     std::vector<std::uint32_t> modules;
 };
 

@@ -145,7 +145,7 @@ TEST_F(PulseTest, ALoopbackChosenFromTheInputListIsTheSinkThePlayerPlaysOn) {
     const AudioDeviceId chosen = offered["Loopback-B-" + tag];
     const auto index = listedIndex(sinkB);
     ASSERT_TRUE(index.has_value()) << "pactl does not list " << sinkB;
-    EXPECT_EQ(chosen, linux_audio::deviceIdOf(*index));
+    EXPECT_EQ(chosen, common::deviceIdOf(*index));
 
     Recorder monitorA(connection, sinkA + ".monitor");
     Recorder monitorB(connection, sinkB + ".monitor");
@@ -164,7 +164,7 @@ TEST_F(PulseTest, ALoopbackChosenFromTheInputListIsTheSinkThePlayerPlaysOn) {
 TEST_F(PulseTest, ADeviceThatIsNotThereDropsTheChunk) {
     FakeLoop loop;
     auto output = audio->output();
-    EXPECT_FALSE(output->start(linux_audio::deviceIdOf(9'999)));
+    EXPECT_FALSE(output->start(common::deviceIdOf(9'999)));
     EXPECT_FALSE(output->running());
 }
 
@@ -222,7 +222,7 @@ TEST_F(PulseTest, ListeningIsRefusedWhileTheDefaultOutputIsANullSink) {
 TEST_F(PulseTest, ACaptureWhoseSourceGoesAwayReportsAChange) {
     const std::string sink = nullSink("gone");
     ASSERT_NE(deviceOf(sink), 0u);
-    linux_audio::PulseCapture capture(connection, sink + ".monitor");
+    common::PulseCapture capture(connection, sink + ".monitor");
     EXPECT_EQ(capture.format().sampleRate, 48'000);
     capture.tap(1'024, [](const float*, std::size_t) {});
     ASSERT_FALSE(capture.start());
@@ -313,10 +313,10 @@ TEST_F(PulseMicrophoneTest, TheMicrophoneBecomesVoiceChunksAt24kHzUntilTheDefaul
     };
     const std::string sink = nullSink("newmic");
     const auto setDefault = [&](const std::string& source) {
-        linux_audio::PulseConnection::Lock lock(*connection);
+        common::PulseConnection::Lock lock(*connection);
         connection->await(pa_context_set_default_source(
             connection->context(), source.c_str(),
-            [](pa_context*, int, void* c) { static_cast<linux_audio::PulseConnection*>(c)->signal(); },
+            [](pa_context*, int, void* c) { static_cast<common::PulseConnection*>(c)->signal(); },
             connection.get()));
     };
     setDefault(sink + ".monitor");

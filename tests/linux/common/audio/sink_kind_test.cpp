@@ -50,7 +50,7 @@ TEST(SinkKind, OnlyDevicesSomeoneCanHearArePhysical) {
         info.driver = c.driver;
         info.flags = c.flags;
         info.proplist = properties;
-        const AudioSink sink = linux_audio::describeSink(info);
+        const AudioSink sink = common::describeSink(info);
         pa_proplist_free(properties);
         EXPECT_EQ(sink.kind, c.kind);
         EXPECT_EQ(sink.nullSink, c.nullSink);

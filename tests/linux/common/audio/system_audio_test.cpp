@@ -14,7 +14,7 @@
 #include "fakes/fake_task_queue.h"
 #include "linux/common/audio/tone_file.h"
 
-namespace tidewell {
+namespace tidewell::common {
 namespace {
 
 class SystemAudioCapture : public ::testing::Test {
@@ -44,7 +44,7 @@ protected:
         }
     }
 
-    linux_audio::PulseSystemAudioSource source;
+    PulseSystemAudioSource source;
     testing::FakeTaskQueue queue;
     std::vector<std::size_t> sizes;
     float peak = 0;
@@ -102,4 +102,4 @@ TEST_F(SystemAudioCapture, NothingArrivesOnceStopped) {
 }
 
 }  // namespace
-}  // namespace tidewell
+}  // namespace tidewell::common

@@ -24,10 +24,10 @@ TEST(UnavailableAudio, TheIntercomSaysWhyItCannotStart) {
                           Case{TalkDirection::toMac, intercom_text::noUsableOutput}}) {
         FakeLoop loop;
         FakeOwnerAuthentication owner(loop);
-        linux_audio::UnavailableMicrophone microphone(loop);
-        linux_audio::UnavailableDevices devices;
+        common::UnavailableMicrophone microphone(loop);
+        common::UnavailableDevices devices;
         auto intercom = Intercom::create(
-            {loop, owner, microphone, devices, std::make_unique<linux_audio::UnavailableOutput>()});
+            {loop, owner, microphone, devices, std::make_unique<common::UnavailableOutput>()});
         std::vector<Message> sent;
         intercom->send = [&](const Message& message) { sent.push_back(message); };
         intercom->request(Uuid::random());
@@ -44,7 +44,7 @@ TEST(UnavailableAudio, NoServerMeansNoConnection) {
     const char* previous = std::getenv("PULSE_SERVER");
     const std::string saved = previous ? previous : "";
     setenv("PULSE_SERVER", "unix:/nonexistent/tidewell-pulse.socket", 1);
-    EXPECT_EQ(linux_audio::PulseAudio::connect(), nullptr);
+    EXPECT_EQ(common::PulseAudio::connect(), nullptr);
     if (previous) {
         setenv("PULSE_SERVER", saved.c_str(), 1);
     } else {

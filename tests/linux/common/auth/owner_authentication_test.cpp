@@ -20,13 +20,13 @@ namespace tidewell::testing {
 namespace {
 
 namespace fs = std::filesystem;
-using linux_auth::PamSettings;
+using common::PamSettings;
 
 constexpr const char* reason = "Play sound on this Mac from Test Phone for up to two minutes.";
 constexpr const char* password = "correct horse";
 
 // The application's password dialog: answers as told, or holds the question.
-class ScriptedPrompt : public linux_auth::PasswordPrompt {
+class ScriptedPrompt : public common::PasswordPrompt {
 public:
     struct Question {
         std::string reason;
@@ -125,7 +125,7 @@ TEST_F(OwnerAuthenticationTest, PamDecidesAndAsksForThePasswordBesideTheReason) 
         SCOPED_TRACE(std::string(c.service) + (c.answer && *c.answer ? " " + **c.answer : ""));
         prompt = {};
         prompt.reply = c.answer;
-        auto owner = linux_auth::pamOwnerAuthentication(loop, prompt, pam(c.service));
+        auto owner = common::pamOwnerAuthentication(loop, prompt, pam(c.service));
         std::optional<OwnerCheck> result;
         auto handle = owner->evaluate(reason, [&](OwnerCheck check) { result = check; });
         EXPECT_FALSE(result.has_value()) << "replied inside evaluate";
@@ -139,7 +139,7 @@ TEST_F(OwnerAuthenticationTest, PamDecidesAndAsksForThePasswordBesideTheReason) 
 }
 
 TEST_F(OwnerAuthenticationTest, WithdrawingClosesTheOpenPasswordQuestion) {
-    auto owner = linux_auth::pamOwnerAuthentication(loop, prompt, pam("tidewell-password"));
+    auto owner = common::pamOwnerAuthentication(loop, prompt, pam("tidewell-password"));
     std::optional<OwnerCheck> result;
     auto handle = owner->evaluate(reason, [&](OwnerCheck check) { result = check; });
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -169,7 +169,7 @@ TEST_F(OwnerAuthenticationTest, PolkitAnswersOrHandsOverToPam) {
         prompt = {};
         prompt.reply = std::optional<std::string>(password);
         const std::string program = c.status == 1000 ? (dir / "missing").string() : pkcheck(c.status);
-        auto owner = linux_auth::desktopOwnerAuthentication(loop, prompt, pam("tidewell-password"), program);
+        auto owner = common::desktopOwnerAuthentication(loop, prompt, pam("tidewell-password"), program);
         std::optional<OwnerCheck> result;
         auto handle = owner->evaluate(reason, [&](OwnerCheck check) { result = check; });
         EXPECT_EQ(await(result), c.expected);
@@ -179,14 +179,14 @@ TEST_F(OwnerAuthenticationTest, PolkitAnswersOrHandsOverToPam) {
         auto has = [&](const std::vector<std::string>& run) {
             return std::search(arguments.begin(), arguments.end(), run.begin(), run.end()) != arguments.end();
         };
-        EXPECT_TRUE(has({"--action-id", linux_auth::polkitAction}));
+        EXPECT_TRUE(has({"--action-id", common::polkitAction}));
         EXPECT_TRUE(has({"--allow-user-interaction"}));
         EXPECT_TRUE(has({"--detail", "reason", reason}));
     }
 }
 
 TEST_F(OwnerAuthenticationTest, WithdrawingEndsAPolkitCheck) {
-    auto owner = linux_auth::desktopOwnerAuthentication(loop, prompt, pam("tidewell-permit"), pkcheck(-1));
+    auto owner = common::desktopOwnerAuthentication(loop, prompt, pam("tidewell-permit"), pkcheck(-1));
     std::optional<OwnerCheck> result;
     auto handle = owner->evaluate(reason, [&](OwnerCheck check) { result = check; });
     // Once the stand-in runs, stop the check: it must end long before its 60 seconds.

@@ -70,7 +70,7 @@ TEST_F(TerminalPromptTest, AsksBesideTheReasonAndReadsWithoutEcho) {
         std::optional<std::string> answer;
     };
     for (const Case& c : std::vector<Case>{{"hunter two\n", "hunter two"}, {"\n", std::nullopt}}) {
-        linux_auth::TerminalPasswordPrompt prompt(loop, path);
+        common::TerminalPasswordPrompt prompt(loop, path);
         bool answered = false;
         std::optional<std::string> got;
         prompt.ask("Send this Mac’s microphone to Pad for up to two minutes.", "Password: ",
@@ -91,7 +91,7 @@ TEST_F(TerminalPromptTest, AsksBesideTheReasonAndReadsWithoutEcho) {
 
 TEST_F(TerminalPromptTest, AWithdrawnQuestionAnswersNothing) {
     ASSERT_FALSE(path.empty()) << "no pseudo terminal";
-    linux_auth::TerminalPasswordPrompt prompt(loop, path);
+    common::TerminalPasswordPrompt prompt(loop, path);
     bool answered = false;
     prompt.ask("reason", "Password: ", [&](std::optional<std::string>) { answered = true; });
     screenUntil("Password: ");

@@ -20,7 +20,7 @@ class QtLoopTest : public ::testing::Test {
 protected:
     void SetUp() override { application(); }
     QObject context;
-    QtLoop loop{&context};
+    common::QtLoop loop{&context};
 };
 
 TEST_F(QtLoopTest, PostedWorkRunsOnTheMainThreadInOrderFromAnyThread) {

@@ -107,7 +107,7 @@ TEST_F(TlsLinkTest, AShortageThatLastsFailsTheListener) {
     ASSERT_GE(client, 0);
     {
         DescriptorShortage shortage;
-        spinUntil([&] { return failure.has_value(); }, QtNetwork::acceptGiveUpMs + 3'000);
+        spinUntil([&] { return failure.has_value(); }, common::QtNetwork::acceptGiveUpMs + 3'000);
     }
     ::close(client);
     ASSERT_TRUE(failure) << "a listener that cannot accept for good must say so";

@@ -63,8 +63,8 @@ protected:
     }
 
     QObject context;
-    QtLoop loop{&context};
-    QtNetwork network;
+    common::QtLoop loop{&context};
+    common::QtNetwork network;
     HostIdentity identity{SigningKey::generate()};
     Endpoint peer;
     std::shared_ptr<Listener> listener;

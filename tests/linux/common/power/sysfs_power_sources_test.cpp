@@ -6,7 +6,7 @@
 
 #include "linux/common/power/sysfs_power_sources.h"
 
-namespace tidewell::linux_power {
+namespace tidewell::common {
 namespace {
 
 class SysfsPower : public ::testing::Test {
@@ -53,4 +53,4 @@ TEST_F(SysfsPower, NoBatteryOrNoFolderMeansNoSources) {
 }
 
 }  // namespace
-}  // namespace tidewell::linux_power
+}  // namespace tidewell::common

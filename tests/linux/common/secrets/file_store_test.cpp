@@ -11,7 +11,7 @@
 
 #include "linux/common/secrets/file_store.h"
 
-namespace tidewell {
+namespace tidewell::common {
 namespace {
 
 class FileStore : public ::testing::Test {
@@ -178,4 +178,4 @@ TEST_F(FileStore, AnExistingDirectoryIsMadePrivate) {
 }
 
 }  // namespace
-}  // namespace tidewell
+}  // namespace tidewell::common

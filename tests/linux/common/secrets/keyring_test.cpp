@@ -22,11 +22,11 @@ protected:
         if (!std::getenv("TIDEWELL_TEST_KEYRING")) GTEST_SKIP() << "no unlocked gnome-keyring (TIDEWELL_TEST_KEYRING unset)";
         collection = std::make_unique<PrivateCollection>();
         ASSERT_TRUE(collection->ok()) << "could not create a private collection";
-        store = std::make_unique<LibsecretStore>(collection->path());
+        store = std::make_unique<common::LibsecretStore>(collection->path());
     }
 
     std::unique_ptr<PrivateCollection> collection;
-    std::unique_ptr<LibsecretStore> store;
+    std::unique_ptr<common::LibsecretStore> store;
 };
 
 Endpoint device(std::string name) {
@@ -111,7 +111,7 @@ int deleteItems(const std::string& service, const std::string& account) {
 
 TEST(KeyringDefault, TheLoginCollectionIsReachedThroughTheDefaultAlias) {
     if (!std::getenv("TIDEWELL_TEST_KEYRING")) GTEST_SKIP() << "no unlocked gnome-keyring (TIDEWELL_TEST_KEYRING unset)";
-    LibsecretStore store;  // "default", as the host uses it
+    common::LibsecretStore store;  // "default", as the host uses it
     const std::string service = "org.tidewell.host.test." + std::to_string(::getpid());
     ASSERT_EQ(store.add(service, "probe", Bytes{7, 0, 7}), SecretStatus::success);
     EXPECT_EQ(store.copy(service, "probe").data, (Bytes{7, 0, 7}));

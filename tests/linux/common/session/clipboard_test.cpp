@@ -9,7 +9,7 @@
 
 #include "linux/common/session/qt_clipboard.h"
 
-namespace tidewell {
+namespace tidewell::common {
 namespace {
 
 QGuiApplication* application = nullptr;
@@ -65,4 +65,4 @@ TEST_F(QtClipboardTest, OtherCopiesAndClearingMoveTheCount) {
 }
 
 }  // namespace
-}  // namespace tidewell
+}  // namespace tidewell::common

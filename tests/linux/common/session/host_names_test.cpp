@@ -3,7 +3,7 @@
 
 #include "linux/common/session/host_names.h"
 
-namespace tidewell {
+namespace tidewell::common {
 namespace {
 
 TEST(HostNames, PrettyHostNameIsReadAsTheShellWouldReadIt) {
@@ -34,4 +34,4 @@ TEST(HostNames, TheNetworkNameIsAQualifiedName) {
 }
 
 }  // namespace
-}  // namespace tidewell
+}  // namespace tidewell::common

@@ -15,7 +15,7 @@
 
 #include "linux/common/session/logind_inhibitor.h"
 
-namespace tidewell {
+namespace tidewell::common {
 namespace {
 
 // Answers Inhibit with the write end of a pipe; the test watches the read end to see when
@@ -156,4 +156,4 @@ TEST_F(LogindInhibitorTest, ARefusalOrNoLogindGivesNoToken) {
 }
 
 }  // namespace
-}  // namespace tidewell
+}  // namespace tidewell::common

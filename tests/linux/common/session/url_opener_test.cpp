@@ -13,7 +13,7 @@
 
 #include "linux/common/session/xdg_url_opener.h"
 
-namespace tidewell {
+namespace tidewell::common {
 namespace {
 
 namespace fs = std::filesystem;
@@ -72,4 +72,4 @@ TEST(XdgUrlOpener, AMissingProgramIsReported) {
 }
 
 }  // namespace
-}  // namespace tidewell
+}  // namespace tidewell::common

@@ -8,7 +8,7 @@
 
 #include "decoding/decoding.h"
 
-namespace tidewell {
+namespace tidewell::common {
 namespace {
 
 Picture bgraPattern(int width, int height) {
@@ -68,4 +68,4 @@ TEST(TurboJpeg, BgraAndI420PicturesComeBackCloseAtThePictureSize) {
 }
 
 }  // namespace
-}  // namespace tidewell
+}  // namespace tidewell::common

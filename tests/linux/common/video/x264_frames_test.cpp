@@ -16,7 +16,7 @@ extern "C" {
 #include "decoding/decoding.h"
 #include "linux/common/video/x264_compressor.h"
 
-namespace tidewell {
+namespace tidewell::common {
 namespace {
 
 using testing::H264Decoder;
@@ -152,4 +152,4 @@ TEST(X264Frames, PicturesOfAnotherSizeOrLayoutAreRefused) {
 }
 
 }  // namespace
-}  // namespace tidewell
+}  // namespace tidewell::common

@@ -19,7 +19,7 @@
 #include "linux/common/video/x264_compressor.h"
 #include "linux/x11/capture/test_desktop.h"
 
-namespace tidewell {
+namespace tidewell::x11 {
 namespace {
 
 using testing::Image;
@@ -45,8 +45,8 @@ protected:
         services.loop = &loop;
         services.displays = displays;
         services.screens = std::make_shared<X11ScreenSource>(display);
-        services.compressors = x264Compressors();
-        services.jpegWriters = turboJpegWriters();
+        services.compressors = common::x264Compressors();
+        services.jpegWriters = common::turboJpegWriters();
     }
 
     // Starts a run and waits (at most 10 s, only a bound for a broken run) for one frame.
@@ -134,4 +134,4 @@ TEST(X11Displays, UnreachableServerIsNoAccessAndAnErrorText) {
 }
 
 }  // namespace
-}  // namespace tidewell
+}  // namespace tidewell::x11

@@ -15,7 +15,7 @@
 #include "fakes/fake_task_queue.h"
 #include "linux/x11/capture/test_desktop.h"
 
-namespace tidewell {
+namespace tidewell::x11 {
 namespace {
 
 using testing::Image;
@@ -220,4 +220,4 @@ TEST_F(X11Stream, DisplaysItCannotShowAreRefused) {
 }
 
 }  // namespace
-}  // namespace tidewell
+}  // namespace tidewell::x11

@@ -16,7 +16,7 @@
 #include "fakes/fake_task_queue.h"
 #include "linux/x11/capture/test_desktop.h"
 
-namespace tidewell {
+namespace tidewell::x11 {
 namespace {
 
 std::uint32_t atom(const std::string& display, const std::string& name) {
@@ -141,4 +141,4 @@ TEST_F(XorgMonitors, TheCursorAndTheHostsWindowsLandWhereTheyAreOnTheSecondMonit
 }
 
 }  // namespace
-}  // namespace tidewell
+}  // namespace tidewell::x11

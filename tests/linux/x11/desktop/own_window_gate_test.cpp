@@ -6,7 +6,7 @@
 
 #include "fakes/fake_event_poster.h"
 
-namespace tidewell {
+namespace tidewell::x11 {
 namespace {
 
 using testing::FakeEventPoster;
@@ -116,4 +116,4 @@ TEST_F(OwnWindowGateTest, MediaKeysAndThePointerLocationAreTheSystems) {
 }
 
 }  // namespace
-}  // namespace tidewell
+}  // namespace tidewell::x11

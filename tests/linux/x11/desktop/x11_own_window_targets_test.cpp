@@ -9,7 +9,7 @@
 
 #include "linux/x11/capture/test_desktop.h"
 
-namespace tidewell {
+namespace tidewell::x11 {
 namespace {
 
 class X11OwnWindowTargetsTest : public ::testing::Test {
@@ -18,7 +18,7 @@ protected:
         if (!std::getenv("TIDEWELL_TEST_X11")) GTEST_SKIP() << "no test X server (TIDEWELL_TEST_X11 unset)";
         desktop = std::make_unique<testing::TestDesktop>(std::getenv("DISPLAY"));
         ASSERT_TRUE(desktop->ok());
-        x = x11::XConnection::open();
+        x = XConnection::open();
         ASSERT_TRUE(x);
     }
     void TearDown() override {
@@ -44,7 +44,7 @@ protected:
     }
 
     std::unique_ptr<testing::TestDesktop> desktop;
-    std::shared_ptr<x11::XConnection> x;
+    std::shared_ptr<XConnection> x;
     std::vector<std::uint32_t> own;
 };
 
@@ -87,4 +87,4 @@ TEST_F(X11OwnWindowTargetsTest, KeysCountWhenTheFocusIsInTheHostsWindow) {
 }
 
 }  // namespace
-}  // namespace tidewell
+}  // namespace tidewell::x11

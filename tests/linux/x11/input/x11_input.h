@@ -13,6 +13,7 @@
 #include "linux/common/apps/desktop_applications.h"
 #include "linux/common/atspi/atspi_accessibility.h"
 #include "linux/x11/connection.h"
+#include "linux/x11/input/ewmh.h"
 #include "linux/x11/input/xtest_poster.h"
 #include "core/sharing/desktop_status.h"
 
@@ -22,13 +23,13 @@ struct X11Input {
     FakeInputPlatform fake;
     std::shared_ptr<x11::XConnection> connection = x11::XConnection::open();
     std::unique_ptr<x11::XTestPoster> poster;
-    std::unique_ptr<X11Displays> layout;
+    std::unique_ptr<x11::X11Displays> layout;
     std::shared_ptr<Input> input;
 
     X11Input() {
         if (!connection) return;
         poster = std::make_unique<x11::XTestPoster>(connection);
-        layout = std::make_unique<X11Displays>();
+        layout = std::make_unique<x11::X11Displays>();
         input = Input::create({fake.loop, *poster, *layout, fake.power, fake.applications, fake.accessibility,
                                [] { return std::nullopt; }});
     }
@@ -39,9 +40,10 @@ struct X11DesktopInput {
     FakeInputPlatform fake;
     std::shared_ptr<x11::XConnection> x;
     std::unique_ptr<x11::XTestPoster> poster;
-    std::unique_ptr<X11Displays> displays;
-    std::unique_ptr<apps::DesktopApplications> applications;
-    std::unique_ptr<atspi::AtspiAccessibility> accessibility;
+    std::unique_ptr<x11::X11Displays> displays;
+    std::shared_ptr<x11::EwmhDesktopWindows> windows;
+    std::unique_ptr<common::DesktopApplications> applications;
+    std::unique_ptr<common::AtspiAccessibility> accessibility;
     std::shared_ptr<Input> input;
     // The controller's view of the same desktop (the frontmost application).
     FakeAccessibilityPermission permission;
@@ -54,9 +56,10 @@ struct X11DesktopInput {
         x = x11::XConnection::open(display.empty() ? nullptr : display.c_str());
         if (!x) return;
         poster = std::make_unique<x11::XTestPoster>(x);
-        displays = std::make_unique<X11Displays>(display);
-        applications = std::make_unique<apps::DesktopApplications>(fake.loop, x, std::move(dataFolders));
-        accessibility = std::make_unique<atspi::AtspiAccessibility>(x);
+        displays = std::make_unique<x11::X11Displays>(display);
+        windows = std::make_shared<x11::EwmhDesktopWindows>(x);
+        applications = std::make_unique<common::DesktopApplications>(fake.loop, windows, std::move(dataFolders));
+        accessibility = std::make_unique<common::AtspiAccessibility>(windows);
         input = Input::create({fake.loop, *poster, *displays, fake.power, *applications, *accessibility,
                                [] { return std::nullopt; }});
         status = std::make_unique<DesktopStatus>(

@@ -152,13 +152,13 @@ TEST_F(XTestInput, MediaKeysUseTheAudioKeySymbols) {
 
 // The input and the controller's desktop status built from the backend's seams, as the host
 // assembly builds them.
-std::shared_ptr<Input> inputOn(X11DesktopBackend& desktop, FakeLoop& loop,
+std::shared_ptr<Input> inputOn(x11::X11DesktopBackend& desktop, FakeLoop& loop,
                                std::function<std::optional<std::string>()> clipboardText) {
     return Input::create({loop, desktop.events(), *desktop.displays(), desktop.power(), desktop.applications(),
                           desktop.accessibility(), std::move(clipboardText)});
 }
 
-DesktopStatus statusOn(X11DesktopBackend& desktop, PowerSources& power, AudioDevices& audio) {
+DesktopStatus statusOn(x11::X11DesktopBackend& desktop, PowerSources& power, AudioDevices& audio) {
     return DesktopStatus({*desktop.displays(), desktop.permission(), desktop.applications(), power, audio});
 }
 
@@ -168,7 +168,7 @@ TEST(X11DesktopBackend, PutsTheX11SeamsTogetherOnTheTestDisplay) {
     FakePowerSources power;
     FakeAudioDevices audio;
     audio.add(4, "Loopback", SinkKind::virtualDevice, false, true);
-    auto desktop = X11DesktopBackend::open(loop);
+    auto desktop = x11::X11DesktopBackend::open(loop);
     ASSERT_TRUE(desktop);
     ASSERT_FALSE(desktop->displays()->list().empty());
     auto input = inputOn(*desktop, loop, [] { return std::optional<std::string>("copied"); });
@@ -181,7 +181,7 @@ TEST(X11DesktopBackend, PutsTheX11SeamsTogetherOnTheTestDisplay) {
     EXPECT_TRUE(status.screenAccess());
     EXPECT_FALSE(status.screens().empty());
     EXPECT_EQ(status.loopbacks(), (std::map<std::uint32_t, std::string>{{4, "Loopback"}}));
-    EXPECT_FALSE(X11DesktopBackend::open(loop, ":99999"));
+    EXPECT_FALSE(x11::X11DesktopBackend::open(loop, ":99999"));
 }
 
 // The backend's input goes through the gate: a click on one of the host's own windows is kept
@@ -192,7 +192,7 @@ TEST(X11DesktopBackend, PostsThroughTheOwnWindowGate) {
     auto recorder = RecordingWindow::open();
     ASSERT_TRUE(recorder);
     FakeLoop loop;
-    auto desktop = X11DesktopBackend::open(loop);
+    auto desktop = x11::X11DesktopBackend::open(loop);
     ASSERT_TRUE(desktop);
     std::vector<std::uint32_t> own{recorder->window()};
     desktop->protectOwnWindows([&own] { return own; });
@@ -220,9 +220,9 @@ TEST(X11DesktopBackend, WithTheSoundServersListTheLoopbacksAreItsSinks) {
     if (!std::getenv("TIDEWELL_TEST_PULSE")) GTEST_SKIP() << "no test PulseAudio server (TIDEWELL_TEST_PULSE unset)";
     FakeLoop loop;
     FakePowerSources power;
-    auto desktop = X11DesktopBackend::open(loop);
+    auto desktop = x11::X11DesktopBackend::open(loop);
     ASSERT_TRUE(desktop);
-    auto sound = linux_audio::PulseAudio::connect("Tidewell tests");
+    auto sound = common::PulseAudio::connect("Tidewell tests");
     ASSERT_TRUE(sound);
     const auto devices = sound->devices();
     const auto loopbacks = statusOn(*desktop, power, *devices).loopbacks();

@@ -1,11 +1,11 @@
-#include "linux/x11/input/key_table.h"
+#include "linux/common/keys/key_table.h"
 
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
 #include <array>
 
-namespace tidewell::x11 {
+namespace tidewell::common {
 namespace {
 
 // Indexed by the device's key code; 0 where the Mac keyboard has no key.
@@ -88,4 +88,4 @@ std::optional<Keysym> keysymForCharacter(char32_t character) {
     return 0x01000000u | static_cast<Keysym>(character);
 }
 
-}  // namespace tidewell::x11
+}  // namespace tidewell::common

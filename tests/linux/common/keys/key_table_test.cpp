@@ -5,9 +5,9 @@
 
 #include <set>
 
-#include "linux/x11/input/key_table.h"
+#include "linux/common/keys/key_table.h"
 
-namespace tidewell::x11 {
+namespace tidewell::common {
 namespace {
 
 TEST(KeyTable, NamedKeysMapToTheirSymbols) {
@@ -53,4 +53,4 @@ TEST(KeyTable, CharactersTypeAsLatin1OrUnicodeSymbols) {
 }
 
 }  // namespace
-}  // namespace tidewell::x11
+}  // namespace tidewell::common

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace tidewell::x11 {
+namespace tidewell::common {
 
 using Keysym = std::uint32_t;
 
@@ -16,4 +16,4 @@ std::optional<std::uint16_t> keyForKeysym(Keysym keysym);
 // The key symbol that types `character`; none for control characters that no key types.
 std::optional<Keysym> keysymForCharacter(char32_t character);
 
-}  // namespace tidewell::x11
+}  // namespace tidewell::common
