@@ -83,6 +83,9 @@ QString HostModel::deskPadLabel() const { return qtext(ui::deskPadLabel(deskPadI
 QVariantMap HostModel::screenRow() const { return rowMap(ui::permissionRow(ui::HostGrant::screen, now_.state)); }
 QVariantMap HostModel::inputRow() const { return rowMap(ui::permissionRow(ui::HostGrant::input, now_.state)); }
 bool HostModel::showsScreenCaption() const { return ui::showsScreenCaption(now_.state); }
+QString HostModel::screenCaption() const { return qtext(ui::screenCaption(now_.state)); }
+bool HostModel::showsOwnWindowsNotice() const { return ui::showsOwnWindowsNotice(now_.state); }
+QString HostModel::ownWindowsNotice() const { return qtext(ui::ownWindowsNotice); }
 bool HostModel::inputToggleEnabled() const { return ui::inputToggleEnabled(now_.state); }
 
 QVariantList HostModel::peers() const {
@@ -179,11 +182,13 @@ void HostModel::chooseDisplay(int index) {
 void HostModel::extraDisplay() { host_.extraDisplay(); }
 
 void HostModel::pressPermission(int grant) {
-    if (ui::permissionRow(grant == 0 ? ui::HostGrant::screen : ui::HostGrant::input, now_.state).press ==
-        ui::PermissionPress::openSettings)
+    const ui::HostGrant which = grant == 0 ? ui::HostGrant::screen : ui::HostGrant::input;
+    if (ui::permissionRow(which, now_.state).press != ui::PermissionPress::openSettings)
+        emit walkthroughWanted(2);
+    else if (ui::settingsCanGrant(which, now_.state))
         emit settingsWanted(grant);
     else
-        emit walkthroughWanted(2);
+        host_.refresh();  // no settings program grants it; the caption says why
 }
 
 void HostModel::revoke(const QString& id) {

@@ -1,6 +1,7 @@
 #include "app/tour_model.h"
 
 #include "app/qt_text.h"
+#include "core/ui/dashboard.h"
 
 namespace tidewell::app {
 
@@ -90,9 +91,11 @@ void TourModel::back() {
 
 void TourModel::pressGrant(int grant) {
     if (!tour_) return;
-    const ui::GrantPress press = tour_->press(grant == 0 ? ui::HostGrant::screen : ui::HostGrant::input);
+    const ui::HostGrant which = grant == 0 ? ui::HostGrant::screen : ui::HostGrant::input;
+    const ui::GrantPress press = tour_->press(which);
     published_.publish(*this);
-    if (press == ui::GrantPress::openSettings) emit settingsWanted(grant);
+    // Where no settings program can grant it, asking again is all there is: the hint says why.
+    if (press == ui::GrantPress::openSettings && ui::settingsCanGrant(which, now_.state)) emit settingsWanted(grant);
     else emit permissionAsked(grant);
 }
 
