@@ -14,7 +14,7 @@ std::vector<std::vector<std::string_view>> settingsCommands(HostGrant grant) {
 
 std::string noSettingsProgram(HostGrant grant) {
     return "No settings program for " + std::string(label(grant)) +
-           " was found on this computer (GNOME Settings or KDE System Settings).";
+           " was found on this computer (neither GNOME’s nor KDE’s).";
 }
 
 std::string_view HostReadiness::summary() const {
