@@ -24,7 +24,8 @@ HostApplication::HostApplication(QObject* context, DesktopKind desktopKind, bool
         if (port_) port_->intercomChanged();
     });
     sharing_ = Sharing::create(std::move(parts), assembly_.read(), assembly_.write(), localTest);
-    port_ = std::make_unique<SharingPort>(sharing_, desktop, applications, extraDisplayApp, intercom_.get());
+    port_ = std::make_unique<SharingPort>(sharing_, desktop, applications, extraDisplayApp, intercom_.get(),
+                                          DesktopNotes{assembly_.ownWindowsHidden(), assembly_.screenIssue()});
     shell_ = std::make_unique<Shell>(*port_, settings, reduceMotion, std::move(program));
 }
 

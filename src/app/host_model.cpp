@@ -83,6 +83,9 @@ QString HostModel::deskPadLabel() const { return qtext(tidewell::deskPadLabel(de
 QVariantMap HostModel::screenRow() const { return rowMap(tidewell::permissionRow(tidewell::HostGrant::screen, now_.state)); }
 QVariantMap HostModel::inputRow() const { return rowMap(tidewell::permissionRow(tidewell::HostGrant::input, now_.state)); }
 bool HostModel::showsScreenCaption() const { return tidewell::showsScreenCaption(now_.state); }
+QString HostModel::screenCaption() const { return qtext(tidewell::screenCaption(now_.state)); }
+bool HostModel::showsOwnWindowsNotice() const { return tidewell::showsOwnWindowsNotice(now_.state); }
+QString HostModel::ownWindowsNotice() const { return qtext(tidewell::ownWindowsNotice); }
 bool HostModel::inputToggleEnabled() const { return tidewell::inputToggleEnabled(now_.state); }
 
 QVariantList HostModel::peers() const {
@@ -179,11 +182,13 @@ void HostModel::chooseDisplay(int index) {
 void HostModel::extraDisplay() { host_.extraDisplay(); }
 
 void HostModel::pressPermission(int grant) {
-    if (tidewell::permissionRow(grant == 0 ? tidewell::HostGrant::screen : tidewell::HostGrant::input, now_.state).press ==
-        tidewell::PermissionPress::openSettings)
+    const tidewell::HostGrant which = grant == 0 ? tidewell::HostGrant::screen : tidewell::HostGrant::input;
+    if (tidewell::permissionRow(which, now_.state).press != tidewell::PermissionPress::openSettings)
+        emit walkthroughWanted(2);
+    else if (tidewell::settingsCanGrant(which, now_.state))
         emit settingsWanted(grant);
     else
-        emit walkthroughWanted(2);
+        host_.refresh();  // no settings program grants it; the caption says why
 }
 
 void HostModel::revoke(const QString& id) {

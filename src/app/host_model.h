@@ -49,6 +49,9 @@ class HostModel : public QObject {
     Q_PROPERTY(QVariantMap screenRow READ screenRow NOTIFY settingsChanged)
     Q_PROPERTY(QVariantMap inputRow READ inputRow NOTIFY settingsChanged)
     Q_PROPERTY(bool showsScreenCaption READ showsScreenCaption NOTIFY settingsChanged)
+    Q_PROPERTY(QString screenCaption READ screenCaption NOTIFY settingsChanged)
+    Q_PROPERTY(bool showsOwnWindowsNotice READ showsOwnWindowsNotice NOTIFY settingsChanged)
+    Q_PROPERTY(QString ownWindowsNotice READ ownWindowsNotice CONSTANT)
     Q_PROPERTY(bool allowed READ allowed WRITE setAllowed NOTIFY settingsChanged)
     Q_PROPERTY(bool inputToggleEnabled READ inputToggleEnabled NOTIFY settingsChanged)
     Q_PROPERTY(bool clipboard READ clipboard WRITE setClipboard NOTIFY settingsChanged)
@@ -107,6 +110,9 @@ public:
     QVariantMap screenRow() const;
     QVariantMap inputRow() const;
     bool showsScreenCaption() const;
+    QString screenCaption() const;
+    bool showsOwnWindowsNotice() const;
+    QString ownWindowsNotice() const;
     bool allowed() const { return now_.allowed; }
     bool inputToggleEnabled() const;
     bool clipboard() const { return now_.clipboard; }

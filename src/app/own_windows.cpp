@@ -6,7 +6,9 @@
 
 namespace tidewell::app {
 
-OwnWindows::OwnWindows() {
+// On Wayland a window's id is the toolkit's own number, not anything the display server knows:
+// listing it would hide or guard some other window of the X server the capture reads, if any.
+OwnWindows::OwnWindows() : xWindows_(QGuiApplication::platformName() == QLatin1String("xcb")) {
     QCoreApplication::instance()->installEventFilter(this);
     refresh(nullptr);
 }
@@ -35,6 +37,7 @@ bool OwnWindows::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void OwnWindows::refresh(const QWindow* leaving) {
+    if (!xWindows_) return;
     std::vector<std::uint32_t> windows;
     for (QWindow* window : QGuiApplication::topLevelWindows()) {
         if (window == leaving || !window->handle()) continue;

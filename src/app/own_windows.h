@@ -18,7 +18,8 @@ public:
     OwnWindows();  // after the QGuiApplication; on its thread
     ~OwnWindows() override;
 
-    // The X window ids at the moment of the call. Any thread; outlives this object safely.
+    // The X window ids at the moment of the call; none when the application is not an X
+    // client (on Wayland). Any thread; outlives this object safely.
     std::function<std::vector<std::uint32_t>()> list() const;
 
 protected:
@@ -31,6 +32,7 @@ private:
     };
     void refresh(const QWindow* leaving);
 
+    const bool xWindows_;
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
 };
 

@@ -4,9 +4,9 @@ namespace tidewell::app {
 
 SharingPort::SharingPort(std::shared_ptr<Sharing> sharing, DesktopState& desktop,
                          AppLauncher& applications, std::string extraDisplayApp,
-                         IntercomPanel* intercom)
+                         IntercomPanel* intercom, DesktopNotes notes)
     : sharing_(std::move(sharing)), desktop_(desktop), applications_(applications),
-      extraDisplayApp_(std::move(extraDisplayApp)), intercom_(intercom) {
+      extraDisplayApp_(std::move(extraDisplayApp)), intercom_(intercom), notes_(std::move(notes)) {
     subscription_ = sharing_->observe([this](const Fields& changed) {
         if (has(changed, Field::message) || has(changed, Field::sharing)) ownMessage_.clear();
         notify();
@@ -39,6 +39,8 @@ HostSnapshot SharingPort::snapshot() const {
     state.screens = s.screens().size();
     state.talk = s.intercomChannel();
     state.extraDisplayOffered = desktop_.offersExtraDisplay();
+    state.ownWindowsInPicture = !notes_.ownWindowsHidden;
+    state.screenIssue = notes_.screenIssue;
     if (intercom_) {
         state.authorizing = intercom_->authorizing();
         state.issue = intercom_->issue();

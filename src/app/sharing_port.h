@@ -18,12 +18,19 @@ public:
     virtual void approve(TalkDirection direction, const std::string& device) = 0;
 };
 
+// What the desktop's backend says of itself once, at start, for the permission rows and the
+// own-window notice.
+struct DesktopNotes {
+    bool ownWindowsHidden = true;
+    std::string screenIssue;  // why the screen cannot be read where no setting grants it
+};
+
 class SharingPort : public HostPort {
 public:
     // intercom: null when the host runs without a voice intercom; the panel then only ever
     // shows the idle intercom.
     SharingPort(std::shared_ptr<Sharing> sharing, DesktopState& desktop, AppLauncher& applications,
-                std::string extraDisplayApp, IntercomPanel* intercom);
+                std::string extraDisplayApp, IntercomPanel* intercom, DesktopNotes notes = {});
 
     // The intercom reports its own changes (authorizing, issue) through this.
     void intercomChanged();
@@ -65,6 +72,7 @@ private:
     AppLauncher& applications_;
     std::string extraDisplayApp_;
     IntercomPanel* intercom_;
+    DesktopNotes notes_;
     Sharing::Subscription subscription_;
     std::vector<std::function<void()>> observers_;
     // The window's own message (a failed login item), shown until the controller has one.

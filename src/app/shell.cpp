@@ -32,8 +32,8 @@ Shell::Shell(HostPort& host, QSettings& settings, bool reduceMotion, QString pro
     connect(&model_, &HostModel::trayChanged, this, &Shell::updateTray);
 
     connect(&model_, &HostModel::walkthroughWanted, &tour_, &TourModel::show);
-    connect(&model_, &HostModel::settingsWanted, this, [](int grant) { openSettings(grantOf(grant)); });
-    connect(&tour_, &TourModel::settingsWanted, this, [](int grant) { openSettings(grantOf(grant)); });
+    connect(&model_, &HostModel::settingsWanted, this, &Shell::openSettingsFor);
+    connect(&tour_, &TourModel::settingsWanted, this, &Shell::openSettingsFor);
     // Linux shows no permission prompt of its own: asking means looking again.
     connect(&tour_, &TourModel::permissionAsked, this, [this] { host_.refresh(); });
     connect(&tour_, &TourModel::dismissed, this, [this] {
@@ -105,6 +105,12 @@ void Shell::openWindow() {
         main->raise();
         main->requestActivate();
     }
+}
+
+// A desktop without any of the settings programs (sway, for one) would otherwise swallow the
+// press without a word.
+void Shell::openSettingsFor(int grant) {
+    if (!openSettings(grantOf(grant))) host_.showMessage(tidewell::noSettingsProgram(grantOf(grant)));
 }
 
 void Shell::quit() {

@@ -44,6 +44,7 @@ public:
 
 private:
     void updateTray();
+    void openSettingsFor(int grant);
     void sharingMayHaveChanged();
     void windowShown();
 

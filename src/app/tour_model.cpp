@@ -1,6 +1,7 @@
 #include "app/tour_model.h"
 
 #include "app/qt_text.h"
+#include "core/ui/dashboard.h"
 
 namespace tidewell::app {
 
@@ -90,9 +91,11 @@ void TourModel::back() {
 
 void TourModel::pressGrant(int grant) {
     if (!tour_) return;
-    const tidewell::GrantPress press = tour_->press(grant == 0 ? tidewell::HostGrant::screen : tidewell::HostGrant::input);
+    const tidewell::HostGrant which = grant == 0 ? tidewell::HostGrant::screen : tidewell::HostGrant::input;
+    const tidewell::GrantPress press = tour_->press(which);
     published_.publish(*this);
-    if (press == tidewell::GrantPress::openSettings) emit settingsWanted(grant);
+    // Where no settings program can grant it, asking again is all there is: the hint says why.
+    if (press == tidewell::GrantPress::openSettings && tidewell::settingsCanGrant(which, now_.state)) emit settingsWanted(grant);
     else emit permissionAsked(grant);
 }
 

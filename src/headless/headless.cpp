@@ -177,6 +177,12 @@ int runHeadless(int argc, char** argv) {
             std::printf("! %s\n", assembly.soundIssue().c_str());
             std::fflush(stdout);
         }
+        // Loopback test mode without a desktop shares nothing on purpose: no reason to give.
+        if (desktop.kind != DesktopKind::none && !assembly.screenIssue().empty() &&
+            !assembly.desktop().screenAccess()) {
+            std::printf("! %s\n", assembly.screenIssue().c_str());
+            std::fflush(stdout);
+        }
 
         applySwitches(*sharing, options);
         if (options.display) {

@@ -19,6 +19,7 @@
 #include "linux/common/secrets/libsecret_store.h"
 #include "linux/common/session/host_names.h"
 #include "linux/common/session/qt_clipboard.h"
+#include "host/screen_issue.h"
 #include "core/sharing/desktop_status.h"
 #include "core/sound/sound_player.h"
 #include "core/vault/vault.h"
@@ -76,6 +77,7 @@ HostAssembly::HostAssembly(QObject* context, DesktopKind desktop, bool localTest
     player_ = SoundPlayer::create(loop_, std::move(microphoneOutput));
     intercom_ = Intercom::create({loop_, *owner_, *microphone_, *audioDevices_, std::move(speakers)});
     backend_ = openBackend(desktop, loop_);
+    screenIssue_ = screenIssueOf(desktop, backend_ != nullptr);
     if (backend_) clipboard_ = backend_->clipboard();
     if (!clipboard_ && qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         clipboard_ = std::make_unique<common::QtClipboard>();

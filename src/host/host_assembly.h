@@ -69,6 +69,12 @@ public:
     const std::string& soundIssue() const { return soundIssue_; }
     // Why the file store refused its folder or a file (the path and what to fix), or empty.
     std::string secretsIssue() const;
+    // Whether the host's own windows stay out of the device's picture: where the backend hides
+    // them, and without a desktop backend (nothing is captured). A Wayland compositor tells its
+    // clients nothing of where their windows are, so the dashboard says so instead.
+    bool ownWindowsHidden() const { return !backend_ || backend_->hidesOwnWindows(); }
+    // Why this desktop's screen cannot be read where no setting grants it, or empty.
+    const std::string& screenIssue() const { return screenIssue_; }
 
 private:
     CaptureRunFactory captureRuns();
@@ -96,6 +102,7 @@ private:
     std::unique_ptr<common::PasswordPrompt> prompt_;
     std::unique_ptr<OwnerAuthentication> owner_;
     std::string soundIssue_;
+    std::string screenIssue_;
     std::shared_ptr<SoundOutput> player_;
     std::shared_ptr<Intercom> intercom_;
 };

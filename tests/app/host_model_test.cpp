@@ -46,6 +46,7 @@ public:
         now.state.screens = 2;
         now.state.screenAccess = true;
         now.state.accessibility = true;
+        now.state.ownWindowsInPicture = true;
         now.peers = {paired("Ana’s iPad")};
         now.screens = {{1, "Built-in", 1920, 1080}, {2, "HDMI-1", 2560, 1440}};
         now.display = 1;
@@ -154,6 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
                          },
                          {"inputChoices"},
                          {"expiresText", "situation", "screens", "peers", "allowed"}},
+        NotificationCase{"screen lost where the host's window shows in the picture",
+                         [](HostModelTest& test, HostModel&, FakeHostPort&) {
+                             test.changeState([](HostSnapshot& s) { s.state.screenAccess = false; });
+                         },
+                         {"showsOwnWindowsNotice", "showsScreenCaption", "screenRow"},
+                         {"expiresText", "situation", "peers", "intercomArea", "inputChoices", "trayStatus",
+                          "trayIcon"}},
         NotificationCase{"invitation ended",
                          [](HostModelTest& test, HostModel&, FakeHostPort&) {
                              test.changeState([](HostSnapshot& s) {
@@ -269,6 +277,88 @@ TEST_F(HostModelTest, TheExtraDisplayRowFollowsAnInstallMadeWhileItWasHiddenOrAw
     changeState([](HostSnapshot& s) { s.state.sharing = true; });
     model().lookUpExtraDisplay();
     EXPECT_EQ(port_.lookups, 3);
+}
+
+// The notice about the host's own window follows the backend's answer and the screen: said only
+// while the picture is read on a desktop that cannot keep the window out of it.
+TEST_F(HostModelTest, TheOwnWindowNoticeFollowsTheBackendAndTheScreen) {
+    struct Case {
+        const char* name;
+        bool inPicture;
+        bool screenAccess;
+        bool shown;
+    } cases[] = {
+        {"Wayland, screen read", true, true, true},
+        {"Wayland, screen not read", true, false, false},
+        {"windows hidden (X11)", false, true, false},
+        {"no desktop", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        port_.now.state.ownWindowsInPicture = c.inPicture;
+        port_.now.state.screenAccess = c.screenAccess;
+        port_.forgetObservers();
+        model_ = std::make_unique<HostModel>(port_, login_);
+        EXPECT_EQ(model().showsOwnWindowsNotice(), c.shown);
+        EXPECT_EQ(model().property("showsOwnWindowsNotice").toBool(), c.shown);
+    }
+    EXPECT_TRUE(model().ownWindowsNotice().contains("The device can see this window"));
+    EXPECT_FALSE(model().ownWindowsNotice().contains("Mac"));
+}
+
+// A missing permission's button: the walkthrough while not sharing, the settings while sharing,
+// except where the desktop says no setting grants the screen: then it looks again.
+TEST_F(HostModelTest, APermissionPressOpensOnlySettingsThatCanGrantIt) {
+    struct Case {
+        const char* name;
+        int grant;
+        bool sharing;
+        const char* screenIssue;
+        const char* outcome;   // "walkthrough", "settings" or "refresh"
+    } cases[] = {
+        {"screen, not sharing", 0, false, "", "walkthrough"},
+        {"screen, sharing", 0, true, "", "settings"},
+        {"screen, sharing, no setting grants it", 0, true, "No setting grants this.", "refresh"},
+        {"screen, not sharing, no setting grants it", 0, false, "No setting grants this.", "walkthrough"},
+        {"input, sharing, the screen's issue aside", 1, true, "No setting grants this.", "settings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        port_.now.state.screenAccess = false;
+        port_.now.state.accessibility = false;
+        port_.now.state.sharing = c.sharing;
+        port_.now.state.screenIssue = c.screenIssue;
+        port_.forgetObservers();
+        port_.calls.clear();
+        model_ = std::make_unique<HostModel>(port_, login_);
+        QSignalSpy walkthrough(&model(), &HostModel::walkthroughWanted);
+        QSignalSpy settings(&model(), &HostModel::settingsWanted);
+        model().pressPermission(c.grant);
+        const std::string outcome = walkthrough.count() ? "walkthrough"
+                                    : settings.count()  ? "settings"
+                                    : port_.calls == std::vector<std::string>{"refresh"} ? "refresh"
+                                                                                           : "nothing";
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(walkthrough.count() + settings.count(), outcome == "refresh" ? 0 : 1);
+        if (settings.count()) {
+            EXPECT_EQ(settings.first().first().toInt(), c.grant);
+        }
+    }
+}
+
+// The caption under the permission rows says why where the desktop knows, else how to grant.
+TEST_F(HostModelTest, TheScreenCaptionSaysWhyWhereTheDesktopKnows) {
+    port_.now.state.screenAccess = false;
+    EXPECT_TRUE(model().showsScreenCaption());
+    EXPECT_EQ(model().screenCaption(),
+              "After granting screen access, quit and reopen Tidewell. The pad can work without video.");
+    const auto notified = notifiedBy([&] {
+        changeState([](HostSnapshot& s) { s.state.screenIssue = "The compositor offers no screencopy."; });
+    });
+    EXPECT_TRUE(notified.count("screenCaption"));
+    EXPECT_FALSE(notified.count("expiresText"));
+    EXPECT_FALSE(notified.count("situation"));
+    EXPECT_EQ(model().screenCaption(), "The compositor offers no screencopy.");
 }
 
 }  // namespace

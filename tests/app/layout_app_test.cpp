@@ -8,6 +8,8 @@
 #include "fake_window.h"
 #include "layout_checks.h"
 #include "host/host_assembly.h"
+#include "core/ui/dashboard.h"
+#include "host/screen_issue.h"
 
 namespace tidewell::app::testing {
 namespace {
@@ -56,6 +58,18 @@ const Situation situations[] = {
          s.state.sharing = true;
          s.state.active = "Ana’s iPad";
          s.state.talk = {Uuid::random(), TalkDirection::toMac};
+     }},
+    // A Wayland desktop whose screen is read but which cannot keep the window out of the picture.
+    {"wayland-window-in-picture",
+     [](HostSnapshot& s) {
+         s.state.screenAccess = s.state.accessibility = true;
+         s.state.ownWindowsInPicture = true;
+     }},
+    // A Wayland desktop the host cannot read, and says why.
+    {"wayland-screen-unread",
+     [](HostSnapshot& s) {
+         s.state.ownWindowsInPicture = true;
+         s.state.screenIssue = screenIssueOf(DesktopKind::wlroots, false);
      }},
 };
 
@@ -128,6 +142,25 @@ TEST_F(Layout, TheSituationIsCentredInItsColumn) {
         const double under = after.top() - content.bottom();
         EXPECT_NEAR(above, under, 24) << situation.name << ": " << above << " above, " << under << " below";
     }
+}
+
+// The own-window notice and the screen's caption, as the window shows them on Wayland.
+TEST_F(Layout, TheWindowSaysWhatTheDeviceSeesOfIt) {
+    const QString notice = QString::fromUtf8(tidewell::ownWindowsNotice.data(), qsizetype(tidewell::ownWindowsNotice.size()));
+    show(situations[7].set);
+    EXPECT_NE(shown(notice), nullptr) << texts().join(" | ").toStdString();
+    EXPECT_FALSE(item("screenCaption")->isVisible());
+    capture("wayland-window-in-picture");
+
+    show([](HostSnapshot& s) {
+        s = {};
+        situations[8].set(s);
+    });
+    EXPECT_EQ(shown(notice), nullptr);
+    QQuickItem* caption = item("screenCaption");
+    ASSERT_TRUE(caption && caption->isVisible());
+    EXPECT_EQ(caption->property("text").toString().toStdString(), screenIssueOf(DesktopKind::wlroots, false));
+    capture("wayland-screen-unread");
 }
 
 TEST_F(Layout, DeclineAndApproveAreOfOneHeight) {

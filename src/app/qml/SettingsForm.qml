@@ -73,10 +73,18 @@ ScrollView {
                 onPressed: host.pressPermission(1)
             }
             WrappedText {
+                objectName: "screenCaption"
                 visible: host.showsScreenCaption
-                text: "After granting screen access, quit and reopen Tidewell. The pad can work without video."
+                text: host.screenCaption
                 font.pixelSize: 11
                 color: "#6b7080"
+            }
+            WrappedText {
+                objectName: "ownWindowsNotice"
+                visible: host.showsOwnWindowsNotice
+                text: host.ownWindowsNotice
+                font.pixelSize: 11
+                color: ink
             }
         }
 

@@ -56,6 +56,17 @@ std::string_view deskPadLabel(bool installed) {
 
 bool showsDeskPad(const SharingState& state) { return state.extraDisplayOffered && !state.sharing; }
 bool showsScreenCaption(const SharingState& state) { return !state.screenAccess; }
+
+std::string_view screenCaption(const SharingState& state) {
+    if (!state.screenIssue.empty()) return state.screenIssue;
+    return "After granting screen access, quit and reopen Tidewell. The pad can work without video.";
+}
+
+bool settingsCanGrant(HostGrant grant, const SharingState& state) {
+    return grant != HostGrant::screen || state.screenIssue.empty();
+}
+
+bool showsOwnWindowsNotice(const SharingState& state) { return state.ownWindowsInPicture && state.screenAccess; }
 bool inputToggleEnabled(const SharingState& state) { return state.accessibility; }
 bool showsNoSavedDevices(const SharingState& state) { return state.peers == 0; }
 bool showsIntercomStop(const SharingState& state) { return state.talk.id.has_value(); }

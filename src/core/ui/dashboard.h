@@ -56,6 +56,18 @@ std::string_view deskPadLabel(bool installed);
 // The extra-display button: only where the desktop can offer one, and not while sharing.
 bool showsDeskPad(const SharingState& state);
 bool showsScreenCaption(const SharingState& state);
+// The caption under the permission rows while the screen cannot be read: why, where the desktop
+// says, else how to grant it.
+std::string_view screenCaption(const SharingState& state);
+// Whether pressing a missing permission's "Open Settings" can help: not where the desktop says
+// why the screen cannot be read, since no settings program grants that.
+bool settingsCanGrant(HostGrant grant, const SharingState& state);
+// Said while the screen is read where the desktop cannot keep the host's window out of the
+// picture, so that the user can move it off the shared display.
+inline constexpr std::string_view ownWindowsNotice =
+    "The device can see this window: this desktop cannot keep it out of the picture. Move it off the "
+    "shared display to keep it to yourself.";
+bool showsOwnWindowsNotice(const SharingState& state);
 bool inputToggleEnabled(const SharingState& state);
 bool showsNoSavedDevices(const SharingState& state);
 bool showsIntercomStop(const SharingState& state);

@@ -12,6 +12,11 @@ std::vector<std::vector<std::string_view>> settingsCommands(HostGrant grant) {
     return {{"gnome-control-center", "universal-access"}, {"systemsettings", "kcm_access"}};
 }
 
+std::string noSettingsProgram(HostGrant grant) {
+    return "No settings program for " + std::string(label(grant)) +
+           " was found on this computer (neither GNOME’s nor KDE’s).";
+}
+
 std::string_view HostReadiness::summary() const {
     if (screen && input) return "Desktop, keyboard and pointer ready";
     if (screen) return "View only · Keyboard and pointer off";

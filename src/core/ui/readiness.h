@@ -1,5 +1,6 @@
 #pragma once
 // The two permissions the host needs and what is ready to share.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,8 @@ std::string_view label(HostGrant grant);
 // in order; the first one installed is started. Linux has no privacy pane for either stand-in,
 // so these are the display and accessibility settings of GNOME and KDE.
 std::vector<std::vector<std::string_view>> settingsCommands(HostGrant grant);
+// Said when none of those programs is installed.
+std::string noSettingsProgram(HostGrant grant);
 
 struct HostReadiness {
     bool screen = false;   // Screen Recording granted

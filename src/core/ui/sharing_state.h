@@ -28,6 +28,10 @@ struct SharingState {
     bool authorizing = false;               // an owner authentication is on screen
     std::string issue;                      // the intercom's last stop reason
     bool extraDisplayOffered = false;       // the desktop can add a virtual display
+    // The desktop cannot keep the host's own windows out of the picture (a Wayland compositor
+    // tells its clients nothing of where they are).
+    bool ownWindowsInPicture = false;
+    std::string screenIssue;                // why this desktop's screen cannot be read, where known
 };
 
 }  // namespace tidewell

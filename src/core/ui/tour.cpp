@@ -62,6 +62,8 @@ GrantPress HostTour::press(HostGrant grant) {
 }
 
 Hint HostTour::hint(const SharingState& state) const {
+    if (requested == HostGrant::screen && !state.screenAccess && !state.screenIssue.empty())
+        return {state.screenIssue, HintStyle::callout};
     if (requested == HostGrant::screen && !state.screenAccess)
         return {"Look under Screen & System Audio Recording. If already enabled, quit and reopen the host.",
                 HintStyle::callout};

@@ -68,6 +68,7 @@ struct HostTour {
     static bool granted(HostGrant grant, const SharingState& state);
     static bool inputToggleEnabled(const SharingState& state) { return state.accessibility; }
 
+    // Its text may point into `state`.
     Hint hint(const SharingState& state) const;
 
     // Pairing page.

@@ -169,5 +169,33 @@ TEST(SettingsForm, VisibilityAndEnabledRules) {
     EXPECT_EQ(deskPadLabel(false), "Get DeskPad for an extra display ↗");
 }
 
+// Where the desktop says why its screen cannot be read, the caption says that instead of how to
+// grant access, and the screen row's "Open Settings" no longer opens an unrelated settings program.
+TEST(PermissionRows, TheDesktopsReasonReplacesAdviceToGrant) {
+    SharingState noScreenCopy = testing::states::sharing();
+    noScreenCopy.screenAccess = false;
+    noScreenCopy.screenIssue = "The compositor offers no screencopy.";
+    SharingState x11 = noScreenCopy;
+    x11.screenIssue.clear();
+    struct Case {
+        const char* name;
+        SharingState state;
+        std::string_view caption;
+        bool screenSettings;
+    } cases[] = {
+        {"X11 without access", x11,
+         "After granting screen access, quit and reopen Tidewell. The pad can work without video.", true},
+        {"a desktop that says why", noScreenCopy, "The compositor offers no screencopy.", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(showsScreenCaption(c.state));
+        EXPECT_EQ(screenCaption(c.state), c.caption);
+        EXPECT_EQ(settingsCanGrant(HostGrant::screen, c.state), c.screenSettings);
+        EXPECT_TRUE(settingsCanGrant(HostGrant::input, c.state));
+        EXPECT_EQ(permissionRow(HostGrant::screen, c.state).press, PermissionPress::openSettings);
+    }
+}
+
 }  // namespace
 }  // namespace tidewell

@@ -214,6 +214,8 @@ TEST(GrantRows, HintPrecedence) {
     const std::string_view switchHint =
         "Turn on Keyboard and pointer above to control this computer. It starts off each time you reopen the host.";
     const std::string_view fallback = "If the system asks you to quit and reopen, do that before pairing.";
+    SharingState noScreenCopy = accessibilitySwitchOff;
+    noScreenCopy.screenIssue = "The compositor offers no screencopy.";
     struct Case {
         const char* name;
         std::optional<HostGrant> requested;
@@ -227,6 +229,8 @@ TEST(GrantRows, HintPrecedence) {
         {"screen requested, missing", HostGrant::screen, accessibilitySwitchOff,
          {"Look under Screen & System Audio Recording. If already enabled, quit and reopen the host.",
           HintStyle::callout}},
+        {"screen requested, missing, the desktop says why", HostGrant::screen, noScreenCopy,
+         {"The compositor offers no screencopy.", HintStyle::callout}},
         {"screen requested, now granted", HostGrant::screen, screenGranted,
          {fallback, HintStyle::secondary}},
         {"input requested, missing", HostGrant::input, SharingState{},

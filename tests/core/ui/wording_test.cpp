@@ -24,10 +24,12 @@ std::vector<std::string> shownTexts(const SharingState& state) {
                                    std::string(startStopLabel(state)), std::string(intercomIdleCaption),
                                    intercomWaitingText(state), intercomLiveLabel(state).text,
                                    std::string(readiness(state).summary()),
-                                   std::string(deskPadLabel(true)), std::string(deskPadLabel(false))};
+                                   std::string(deskPadLabel(true)), std::string(deskPadLabel(false)),
+                                   std::string(screenCaption(state)), std::string(ownWindowsNotice)};
     for (HostGrant grant : {HostGrant::screen, HostGrant::input}) {
         const PermissionRow row = permissionRow(grant, state);
-        texts.insert(texts.end(), {std::string(row.label), std::string(row.buttonLabel), row.accessibleName});
+        texts.insert(texts.end(), {std::string(row.label), std::string(row.buttonLabel), row.accessibleName,
+                                   noSettingsProgram(grant)});
     }
     for (auto page : {HostTour::Page::welcome, HostTour::Page::permissions, HostTour::Page::pairing})
         for (std::optional<HostGrant> asked : {std::optional<HostGrant>(), std::optional(HostGrant::screen),
