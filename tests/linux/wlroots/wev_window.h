@@ -1,0 +1,59 @@
+#pragma once
+// A `wev` window on one output of the sway test desktop: wev prints every input event its
+// surface receives, so what the host posted can be read back as the client saw it. sway tiles
+// the only window of an output over all of it, so surface positions are output positions.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/process.h"
+#include "linux/wlroots/sway_desktop.h"
+#include "support/qt_events.h"
+
+namespace tidewell::testing {
+
+class WevWindow {
+public:
+    // Opens on `output` and waits until sway shows it there; `ok()` says whether it did.
+    explicit WevWindow(const std::string& output) {
+        swaymsg({"focus", "output", output});
+        process_ = std::make_unique<e2e::Process>(
+            "/usr/bin/stdbuf", std::vector<std::string>{"-oL", "wev"},
+            std::map<std::string, std::string>{{"WAYLAND_DISPLAY", swayWayland()}});
+        const std::string pid = "\"pid\": " + std::to_string(process_->pid()) + ",";
+        for (int i = 0; i < 100 && !ok_; ++i) {
+            ok_ = swaymsg({"-t", "get_tree"}).find(pid) != std::string::npos;
+            if (!ok_) spinFor(50);
+        }
+        // The window is mapped once it has been configured and shown.
+        ok_ = ok_ && next({"xdg_surface"}).has_value();
+    }
+    ~WevWindow() { process_->signal(SIGTERM); }
+
+    bool ok() const { return ok_; }
+    // The next line that holds every one of `parts` (in any order), while the main loop runs.
+    std::optional<std::string> next(const std::vector<std::string>& parts, int milliseconds = 10'000) {
+        std::optional<std::string> found;
+        spinUntil(
+            [&] {
+                found = process_->waitFor(
+                    [&](const std::string& line) {
+                        for (const auto& part : parts)
+                            if (line.find(part) == std::string::npos) return false;
+                        return true;
+                    },
+                    e2e::Process::Seconds(0.01));
+                return found.has_value();
+            },
+            milliseconds);
+        return found;
+    }
+    std::string transcript() const { return process_->transcript(); }
+
+private:
+    std::unique_ptr<e2e::Process> process_;
+    bool ok_ = false;
+};
+
+}  // namespace tidewell::testing
