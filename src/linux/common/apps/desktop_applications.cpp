@@ -167,10 +167,12 @@ DesktopApplications::~DesktopApplications() {
     }
 }
 
-// The entry whose window class or program matches; else the window class; else the process.
 std::string DesktopApplications::nameFor(std::int64_t pid, xcb_window_t window) {
+    return nameFor(pid, x11::windowClass(*x_, window));
+}
+
+std::string DesktopApplications::nameFor(std::int64_t pid, const std::optional<x11::WindowClass>& windowClass) {
     if (!scanned_) installed();
-    const auto windowClass = x11::windowClass(*x_, window);
     std::string program;
     if (pid > 0) {
         std::error_code error;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "linux/x11/connection.h"
+#include "linux/x11/input/ewmh.h"
 #include "core/platform/applications.h"
 #include "core/platform/loop.h"
 
@@ -31,6 +32,11 @@ public:
     std::optional<RunningApp> frontmost() override;
 
     static std::vector<std::string> defaultDataFolders();
+
+    // The name users see for a window of process `pid` with `windowClass` (an X11 class, or a
+    // Wayland app_id as both parts): the entry whose window class or program matches; else the
+    // window class; else the process. Empty when none of them is known.
+    std::string nameFor(std::int64_t pid, const std::optional<x11::WindowClass>& windowClass);
 
 private:
     struct Entry {
