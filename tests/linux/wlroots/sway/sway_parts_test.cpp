@@ -1,0 +1,111 @@
+// sway's IPC on the sway test desktop: a wev window is the frontmost application with its
+// process, moves to the other output when tiled and to the point when floating, and display
+// sleep is asked of sway. The tree reading is checked on its own with
+// the shapes sway gives that the test desktop does not make (XWayland classes, empty focus).
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "linux/common/apps/desktop_applications.h"
+#include "linux/common/loop/qt_loop.h"
+#include "linux/wlroots/sway/sway_desktop_parts.h"
+#include "linux/wlroots/sway/sway_tree.h"
+#include "linux/wlroots/wev_window.h"
+
+namespace tidewell::testing {
+namespace {
+
+using namespace tidewell::wlroots;
+
+QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
+
+TEST(SwayTree, FocusedWindowAndOutputsAsSwayDescribesThem) {
+    const QJsonObject tree = parse(R"({"type":"root","id":1,"nodes":[
+      {"type":"output","name":"__i3","rect":{"x":0,"y":0,"width":0,"height":0},"nodes":[]},
+      {"type":"output","name":"DP-1","rect":{"x":0,"y":0,"width":800,"height":600},"nodes":[
+        {"type":"workspace","id":4,"focused":false,"nodes":[
+          {"type":"con","id":7,"pid":42,"app_id":"org.example.Editor","focused":false,
+           "rect":{"x":0,"y":0,"width":800,"height":600},"nodes":[]}],
+         "floating_nodes":[
+          {"type":"floating_con","id":9,"pid":77,"app_id":null,"focused":true,
+           "window_properties":{"class":"XTerm","instance":"xterm"},
+           "rect":{"x":120,"y":90,"width":300,"height":200},"nodes":[]}]}]},
+      {"type":"output","name":"HDMI-A-1","rect":{"x":800,"y":0,"width":1024,"height":768},"nodes":[]}]})");
+    EXPECT_EQ(focusedWindow(tree), (SwayWindow{9, "XTerm", "xterm", 77, {120, 90, 300, 200}, true}));
+    EXPECT_EQ(windowWithId(tree, 7),
+              (SwayWindow{7, "org.example.Editor", "org.example.Editor", 42, {0, 0, 800, 600}, false}));
+    EXPECT_FALSE(windowWithId(tree, 4));  // a workspace is no window
+    EXPECT_EQ(outputsOf(tree), (std::vector<SwayOutput>{{"DP-1", {0, 0, 800, 600}}, {"HDMI-A-1", {800, 0, 1024, 768}}}));
+
+    // Focus on an empty workspace: no window in front.
+    const QJsonObject empty = parse(R"({"type":"root","nodes":[{"type":"output","name":"DP-1","nodes":[
+      {"type":"workspace","id":4,"focused":true,"nodes":[]}]}]})");
+    EXPECT_FALSE(focusedWindow(empty));
+}
+
+class SwayParts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!swayRuns()) GTEST_SKIP() << "no sway test desktop (TIDEWELL_TEST_SWAY unset)";
+        application();
+    }
+    QObject context;
+    QtLoop loop{&context};
+    SwayIpc ipc{swaySocket()};
+    apps::DesktopApplications entries{loop, nullptr, {}};
+};
+
+TEST_F(SwayParts, FrontmostWindowMovesToTheOtherOutputAndToAPointWhenFloating) {
+    WevWindow window("HEADLESS-1");
+    ASSERT_TRUE(window.ok()) << window.transcript();
+    SwayApplications applications(ipc, entries);
+    auto front = applications.frontmost();
+    ASSERT_TRUE(front);
+    EXPECT_EQ(front->name, "wev");
+    const auto tree = ipc.request(SwayIpc::getTree);
+    ASSERT_TRUE(tree);
+    const auto focused = focusedWindow(tree->object());
+    ASSERT_TRUE(focused);
+    EXPECT_EQ(front->pid, focused->pid);
+
+    struct NoAtspi : Accessibility {
+        std::optional<std::vector<MenuInfo>> menus(const RunningApp&) override { return std::nullopt; }
+        std::unique_ptr<AccessibleWindow> focusedWindow(const RunningApp&) override { return nullptr; }
+        std::unique_ptr<AccessibleElement> focusedElement(const RunningApp&) override { return nullptr; }
+    } atspi;
+    SwayAccessibility accessibility(ipc, atspi);
+    EXPECT_FALSE(accessibility.focusedWindow(RunningApp{"other", front->pid + 100000}));
+    auto handle = accessibility.focusedWindow(*front);
+    ASSERT_TRUE(handle);
+    EXPECT_EQ(handle->position(), (Point{0, 0}));
+
+    // Tiled: to the output the point is on, where sway tiles it over the whole output.
+    ASSERT_TRUE(handle->moveTo({640 + 30, 45}));
+    EXPECT_EQ(handle->position(), (Point{640, 0}));
+    // Floating: to the point itself.
+    ASSERT_FALSE(ipc.command("[con_id=" + std::to_string(focused->id) + "] floating enable"));
+    ASSERT_TRUE(handle->moveTo({100, 80}));
+    EXPECT_EQ(handle->position(), (Point{100, 80}));
+    // Nowhere: no output there.
+    ASSERT_FALSE(ipc.command("[con_id=" + std::to_string(focused->id) + "] floating disable"));
+    EXPECT_FALSE(handle->moveTo({5000, 5000}));
+}
+
+// Headless outputs keep reporting their power on, so what is checked is that sway takes the
+// commands, and that a refusal comes back in sway's own words.
+TEST_F(SwayParts, DisplaySleepIsAskedOfSwayAndRefusedWithoutIt) {
+    SwaySessionPower power(ipc);
+    EXPECT_EQ(power.sleepDisplay(), std::nullopt);
+    power.wakeDisplay();
+    const auto refused = ipc.command("no-such-command");
+    ASSERT_TRUE(refused);
+    EXPECT_NE(refused->find("no-such-command"), std::string::npos) << *refused;
+
+    SwaySessionPower elsewhere(std::nullopt);
+    EXPECT_EQ(elsewhere.sleepDisplay(), std::string(SwaySessionPower::cannotSleep));
+    EXPECT_EQ(SwayIpc("/nonexistent/sway.sock").command("output * dpms off"), "The compositor did not answer.");
+}
+
+}  // namespace
+}  // namespace tidewell::testing
