@@ -1,0 +1,59 @@
+// The terminal host on the sway test desktop, driven by a device: it aims and clicks into a
+// wev window and the events arrive where aimed, types "Grüße €, 😀" exactly, and reads the
+// clipboard someone else set.
+#include <gtest/gtest.h>
+
+#include "core/files/temp_folder.h"
+#include "e2e/session.h"
+#include "linux/wlroots/wev_window.h"
+
+namespace tidewell::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::WevWindow;
+
+TEST(WlrootsEndToEnd, PointerTypingAndClipboardReachTheDesktop) {
+    if (!testing::swayRuns()) GTEST_SKIP() << "no sway test desktop (TIDEWELL_TEST_SWAY unset)";
+    testing::application();
+    WevWindow window("HEADLESS-1");
+    ASSERT_TRUE(window.ok()) << window.transcript();
+
+    testing::TempFolder home;
+    Host host({"--local-test", "--allow-input", "--allow-clipboard"}, home.path(),
+              {{"WAYLAND_DISPLAY", testing::swayWayland()}, {"SWAYSOCK", testing::swaySocket()}, {"DISPLAY", ""}});
+    ASSERT_TRUE(host.process().waitFor(contains("wlroots"))) << host.process().transcript();
+    std::string problem;
+    auto session = connectPaired(host, home.path(), problem);
+    ASSERT_TRUE(session) << problem;
+
+    // The main display is HEADLESS-1 (640x480 at 0,0): a quarter across, half down.
+    ASSERT_TRUE(session->write(R"({"pointer":{"_0":"aim","_1":0.25,"_2":0.5}})" "\n"));
+    ASSERT_TRUE(session->write(R"({"pointer":{"_0":"click","_1":0,"_2":0}})" "\n"));
+    EXPECT_TRUE(window.next({"x, y: 160.00", "240.00"})) << window.transcript() << host.process().transcript();
+    EXPECT_TRUE(window.next({"button: ", "272", "pressed"})) << window.transcript();
+    EXPECT_TRUE(window.next({"button: ", "272", "released"})) << window.transcript();
+
+    ASSERT_TRUE(session->write(R"({"type":{"_0":"Grüße €, 😀"}})" "\n"));
+    const std::string expected = "Grüße €, 😀";
+    std::string typed;
+    while (typed.size() < expected.size()) {
+        auto line = window.next({"utf8: '"});
+        if (!line) break;
+        const auto from = line->find("utf8: '") + 7;
+        typed += line->substr(from, line->rfind('\'') - from);
+    }
+    EXPECT_EQ(typed, expected) << window.transcript();
+
+    Process copy("/usr/bin/wl-copy", {"Tidewell clipboard ✓ 42"}, {{"WAYLAND_DISPLAY", testing::swayWayland()}});
+    ASSERT_EQ(copy.wait(), 0) << copy.transcript();
+    ASSERT_TRUE(session->write(R"({"action":{"_0":"copyText"}})" "\n"));
+    EXPECT_TRUE(session->waitFor(lineIs(R"({"clipboard":{"_0":"Tidewell clipboard ✓ 42"}})")))
+        << session->transcript() << host.process().transcript();
+
+    host.type("quit");
+    EXPECT_EQ(host.process().wait(), 0) << host.process().transcript();
+}
+
+}  // namespace
+}  // namespace tidewell::e2e
