@@ -36,14 +36,7 @@ TEST(WlrootsEndToEnd, PointerTypingAndClipboardReachTheDesktop) {
 
     ASSERT_TRUE(session->write(R"({"type":{"_0":"Grüße €, 😀"}})" "\n"));
     const std::string expected = "Grüße €, 😀";
-    std::string typed;
-    while (typed.size() < expected.size()) {
-        auto line = window.next({"utf8: '"});
-        if (!line) break;
-        const auto from = line->find("utf8: '") + 7;
-        typed += line->substr(from, line->rfind('\'') - from);
-    }
-    EXPECT_EQ(typed, expected) << window.transcript();
+    EXPECT_EQ(window.typed(expected.size()), expected) << window.transcript();
 
     Process copy("/usr/bin/wl-copy", {"Tidewell clipboard ✓ 42"}, {{"WAYLAND_DISPLAY", testing::swayWayland()}});
     ASSERT_EQ(copy.wait(), 0) << copy.transcript();

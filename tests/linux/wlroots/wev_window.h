@@ -49,6 +49,18 @@ public:
             milliseconds);
         return found;
     }
+    // The text the next key presses type, until it is `bytes` long (UTF-8) or nothing more
+    // comes: each press prints its character, releases print none.
+    std::string typed(std::size_t bytes) {
+        std::string text;
+        while (text.size() < bytes) {
+            auto line = next({"utf8: '"});
+            if (!line) break;
+            const auto from = line->find("utf8: '") + 7;
+            text += line->substr(from, line->rfind('\'') - from);
+        }
+        return text;
+    }
     std::string transcript() const { return process_->transcript(); }
 
 private:

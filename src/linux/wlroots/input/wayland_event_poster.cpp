@@ -22,49 +22,11 @@ std::uint32_t now() {
     return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-struct ModifierKey {
-    std::uint64_t flag;
-    Keysym keysym;
-};
-constexpr std::array<ModifierKey, 4> modifierKeys = {{{eventFlag::command, XKB_KEY_Control_L},
-                                                      {eventFlag::shift, XKB_KEY_Shift_L},
-                                                      {eventFlag::alternate, XKB_KEY_Alt_L},
-                                                      {eventFlag::control, XKB_KEY_Super_L}}};
-
-Keysym mediaKeysym(MediaKey key) {
-    switch (key) {
-    case MediaKey::soundUp: return XKB_KEY_XF86AudioRaiseVolume;
-    case MediaKey::soundDown: return XKB_KEY_XF86AudioLowerVolume;
-    case MediaKey::mute: return XKB_KEY_XF86AudioMute;
-    case MediaKey::play: return XKB_KEY_XF86AudioPlay;
-    case MediaKey::next: return XKB_KEY_XF86AudioNext;
-    case MediaKey::previous: return XKB_KEY_XF86AudioPrev;
-    }
-    return XKB_KEY_XF86AudioPlay;
-}
-
 std::vector<Keysym> mediaKeysyms() {
     std::vector<Keysym> keysyms;
     for (MediaKey key : {MediaKey::soundUp, MediaKey::soundDown, MediaKey::mute, MediaKey::play, MediaKey::next,
                          MediaKey::previous})
-        keysyms.push_back(mediaKeysym(key));
-    return keysyms;
-}
-
-// The characters of UTF-16 text as key symbols; characters no key types are left out.
-std::vector<Keysym> keysymsOf(const std::u16string& text) {
-    std::vector<Keysym> keysyms;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t character = text[i];
-        if (character >= 0xD800 && character < 0xDC00 && i + 1 < text.size()) {
-            const char32_t low = text[i + 1];
-            if (low >= 0xDC00 && low < 0xE000) {
-                character = 0x10000 + ((character - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        if (auto keysym = x11::keysymForCharacter(character)) keysyms.push_back(*keysym);
-    }
+        keysyms.push_back(x11::mediaKeysym(key));
     return keysyms;
 }
 
@@ -187,14 +149,14 @@ void WaylandEventPoster::post(const ScrollEvent& event) {
 }
 
 void WaylandEventPoster::modifiers(std::uint64_t flags, bool down) {
-    auto press = [&](const ModifierKey& modifier) {
+    auto press = [&](const x11::ModifierKey& modifier) {
         if (!(flags & modifier.flag)) return;
         if (auto code = keymap_.keyFor(modifier.keysym)) keyboard_->key(*code, down);
     };
     if (down) {
-        std::for_each(modifierKeys.begin(), modifierKeys.end(), press);
+        std::for_each(x11::modifierKeys.begin(), x11::modifierKeys.end(), press);
     } else {
-        std::for_each(modifierKeys.rbegin(), modifierKeys.rend(), press);
+        std::for_each(x11::modifierKeys.rbegin(), x11::modifierKeys.rend(), press);
     }
 }
 
@@ -217,7 +179,7 @@ void WaylandEventPoster::post(const KeyEvent& event) {
 // One step per character. Characters without a key get one before they are typed, as many at
 // once as the keymap has room for, so the keymap is uploaded again only when it must grow.
 void WaylandEventPoster::typeText(const std::u16string& text) {
-    auto symbols = std::make_shared<const std::vector<Keysym>>(keysymsOf(text));
+    auto symbols = std::make_shared<const std::vector<Keysym>>(x11::keysymsForText(text));
     auto ready = std::make_shared<std::size_t>(0);  // the end of the run that has keys
     for (std::size_t i = 0; i < symbols->size(); ++i) {
         queue([this, symbols, ready, i] {
@@ -235,7 +197,7 @@ void WaylandEventPoster::typeText(const std::u16string& text) {
 void WaylandEventPoster::postMedia(MediaKey key, bool down) {
     if (!keyboard_) return;
     queue([this, key, down] {
-        if (auto code = keymap_.keyFor(mediaKeysym(key))) keyboard_->key(*code, down);
+        if (auto code = keymap_.keyFor(x11::mediaKeysym(key))) keyboard_->key(*code, down);
     });
     start();
 }

@@ -26,15 +26,6 @@ void click(XConnection& x, std::uint8_t button, bool down) {
                         0, 0, 0);
 }
 
-struct ModifierKey {
-    std::uint64_t flag;
-    Keysym keysym;
-};
-constexpr std::array<ModifierKey, 4> modifierKeys = {{{eventFlag::command, XK_Control_L},
-                                                      {eventFlag::shift, XK_Shift_L},
-                                                      {eventFlag::alternate, XK_Alt_L},
-                                                      {eventFlag::control, XK_Super_L}}};
-
 void modifiers(XKeyboard& keyboard, std::uint64_t flags, bool down) {
     auto press = [&](const ModifierKey& modifier) {
         if (!(flags & modifier.flag)) return;
@@ -47,29 +38,10 @@ void modifiers(XKeyboard& keyboard, std::uint64_t flags, bool down) {
     }
 }
 
-Keysym mediaKeysym(MediaKey key) {
-    switch (key) {
-    case MediaKey::soundUp: return XF86XK_AudioRaiseVolume;
-    case MediaKey::soundDown: return XF86XK_AudioLowerVolume;
-    case MediaKey::mute: return XF86XK_AudioMute;
-    case MediaKey::play: return XF86XK_AudioPlay;
-    case MediaKey::next: return XF86XK_AudioNext;
-    case MediaKey::previous: return XF86XK_AudioPrev;
-    }
-    return XF86XK_AudioPlay;
-}
-
 void typeText(KeyboardThread::Session& session, const std::u16string& text) {
-    for (std::size_t i = 0; i < text.size() && !session.stopping(); ++i) {
-        char32_t character = text[i];
-        if (character >= 0xD800 && character < 0xDC00 && i + 1 < text.size()) {
-            const char32_t low = text[i + 1];
-            if (low >= 0xDC00 && low < 0xE000) {
-                character = 0x10000 + ((character - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        if (auto keysym = keysymForCharacter(character)) session.keyboard.type(*keysym);
+    for (Keysym keysym : keysymsForText(text)) {
+        if (session.stopping()) break;
+        session.keyboard.type(keysym);
     }
 }
 

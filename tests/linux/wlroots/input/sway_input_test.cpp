@@ -102,16 +102,8 @@ TEST_F(SwayInput, KeysCarryTheHostsModifiersAndTypedTextArrivesExactly) {
 
     poster->post(KeyEvent{0, true, 0, u"Grüße €, 😀"});
     poster->post(KeyEvent{0, false, 0, u"Grüße €, 😀"});
-    // Each press prints its character; releases print none.
     const std::string expected = "Grüße €, 😀";
-    std::string typed;
-    while (typed.size() < expected.size()) {
-        auto line = window.next({"utf8: '"});
-        if (!line) break;
-        const auto from = line->find("utf8: '") + 7;
-        typed += line->substr(from, line->rfind('\'') - from);
-    }
-    EXPECT_EQ(typed, expected) << window.transcript();
+    EXPECT_EQ(window.typed(expected.size()), expected) << window.transcript();
 }
 
 }  // namespace
