@@ -106,5 +106,38 @@ TEST_F(SwayInput, KeysCarryTheHostsModifiersAndTypedTextArrivesExactly) {
     EXPECT_EQ(window.typed(expected.size()), expected) << window.transcript();
 }
 
+// More distinct characters than the keymap has room for: it is uploaded again as the text goes
+// on, every character still arrives exactly, and a click posted after the text comes after it.
+TEST_F(SwayInput, LongTextOutgrowingTheKeymapArrivesExactlyAndInOrder) {
+    WevWindow window("HEADLESS-1");
+    ASSERT_TRUE(window.ok()) << window.transcript();
+    click({320, 240});
+    ASSERT_TRUE(window.next({"button: ", "released"})) << window.transcript();
+
+    std::u16string text;
+    std::string expected;
+    for (char16_t c = 0x4E00; c < 0x4E00 + 400; ++c) {
+        text.push_back(c);
+        expected += static_cast<char>(0xE0 | (c >> 12));
+        expected += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        expected += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    poster->post(KeyEvent{0, true, 0, text});
+    // Far more than one batch: the rest waits for the compositor instead of filling the socket.
+    EXPECT_TRUE(poster->busy());
+    poster->post(MouseEvent{MouseEventType::rightDown, {320, 240}, MouseButton::right, 1});
+    poster->post(MouseEvent{MouseEventType::rightUp, {320, 240}, MouseButton::right, 1});
+    EXPECT_EQ(window.typed(expected.size()), expected);
+    EXPECT_TRUE(window.next({"button: ", "273", "pressed"})) << "the click came before the end of the text";
+
+    std::size_t keymaps = 0;
+    std::size_t since = window.transcript().find("key: ");  // keymaps after the first key press
+    for (auto at = window.transcript().find("keymap: format", since); at != std::string::npos;
+         at = window.transcript().find("keymap: format", at + 1))
+        ++keymaps;
+    EXPECT_GE(keymaps, 3u);  // 400 characters, fewer than 200 spare keys at once
+    EXPECT_LE(keymaps, 8u);  // but not one upload per character
+}
+
 }  // namespace
 }  // namespace tidewell::testing
