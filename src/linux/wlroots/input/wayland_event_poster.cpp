@@ -48,7 +48,9 @@ WaylandEventPoster::~WaylandEventPoster() {
     connection_.flush();
 }
 
-void WaylandEventPoster::queue(Step step) { steps_.push_back(std::move(step)); }
+void WaylandEventPoster::queue(Step step) {
+    if (steps_.size() < 2 * maxQueued) steps_.push_back(std::move(step));
+}
 
 void WaylandEventPoster::start() {
     if (!waiting_ && !steps_.empty()) run();
@@ -180,6 +182,7 @@ void WaylandEventPoster::post(const KeyEvent& event) {
 // once as the keymap has room for, so the keymap is uploaded again only when it must grow.
 void WaylandEventPoster::typeText(const std::u16string& text) {
     auto symbols = std::make_shared<const std::vector<Keysym>>(x11::keysymsForText(text));
+    if (steps_.size() + symbols->size() > maxQueued) return;
     auto ready = std::make_shared<std::size_t>(0);  // the end of the run that has keys
     for (std::size_t i = 0; i < symbols->size(); ++i) {
         queue([this, symbols, ready, i] {

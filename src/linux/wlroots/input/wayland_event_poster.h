@@ -49,6 +49,10 @@ public:
 
     // Steps sent before waiting for the compositor.
     static constexpr std::size_t batch = 48;
+    // Steps that may wait: a text that would queue more is dropped, so a device that sends
+    // faster than the desktop takes input cannot grow the host. Other input has room beyond,
+    // so that releases still get through.
+    static constexpr std::size_t maxQueued = 32 * 1024;
 
 private:
     using Step = std::function<void()>;

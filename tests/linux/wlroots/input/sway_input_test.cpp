@@ -99,6 +99,15 @@ TEST_F(SwayInput, KeysCarryTheHostsModifiersAndTypedTextArrivesExactly) {
     EXPECT_TRUE(window.next({"depressed: 00000049: Shift Mod1 Mod4"})) << window.transcript();
     EXPECT_TRUE(window.next({"key: 10;", "pressed"})) << window.transcript();
     EXPECT_TRUE(window.next({"sym: exclam"})) << window.transcript();
+    // Media keys, those the device keyboard lacks included.
+    const std::pair<MediaKey, std::string> media[] = {{MediaKey::play, "XF86AudioPlay"},
+                                                       {MediaKey::soundUp, "XF86AudioRaiseVolume"},
+                                                       {MediaKey::previous, "XF86AudioPrev"}};
+    for (const auto& [mediaKey, name] : media) {
+        poster->postMedia(mediaKey, true);
+        poster->postMedia(mediaKey, false);
+        EXPECT_TRUE(window.next({"sym: " + name})) << window.transcript();
+    }
 
     poster->post(KeyEvent{0, true, 0, u"Grüße €, 😀"});
     poster->post(KeyEvent{0, false, 0, u"Grüße €, 😀"});
@@ -129,6 +138,11 @@ TEST_F(SwayInput, LongTextOutgrowingTheKeymapArrivesExactlyAndInOrder) {
     poster->post(MouseEvent{MouseEventType::rightUp, {320, 240}, MouseButton::right, 1});
     EXPECT_EQ(window.typed(expected.size()), expected);
     EXPECT_TRUE(window.next({"button: ", "273", "pressed"})) << "the click came before the end of the text";
+
+    // A text that would grow the queue past its bound is dropped whole, not queued.
+    ASSERT_TRUE(spinUntil([&] { return !poster->busy(); }));
+    poster->post(KeyEvent{0, true, 0, std::u16string(WaylandEventPoster::maxQueued + 1, u'x')});
+    EXPECT_FALSE(poster->busy());
 
     std::size_t keymaps = 0;
     std::size_t since = window.transcript().find("key: ");  // keymaps after the first key press
