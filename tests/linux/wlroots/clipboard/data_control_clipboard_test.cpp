@@ -79,7 +79,8 @@ TEST_F(DataControl, TextTheHostPutsIsServedWithTheSecretHintAndCountedOnce) {
     const ToolRun pasted = clipboardTool("/usr/bin/wl-paste", {"--no-newline"});
     EXPECT_EQ(pasted.status, 0);
     EXPECT_EQ(pasted.output, "pairing 123-456\n");  // the transcript ends each line
-    const ToolRun hint = clipboardTool("/usr/bin/wl-paste", {"--no-newline", "--type", DataControlClipboard::secretHint});
+    const ToolRun hint =
+        clipboardTool("/usr/bin/wl-paste", {"--no-newline", "--type", DataControlClipboard::secretHint});
     EXPECT_EQ(hint.output, "secret\n");
     EXPECT_EQ(clipboard->text(), "pairing 123-456");
     // Its own selection coming back from the compositor is no change by someone else.

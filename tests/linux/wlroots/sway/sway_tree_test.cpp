@@ -27,7 +27,8 @@ TEST(SwayTree, FocusedWindowAndOutputsAsSwayDescribesThem) {
     EXPECT_EQ(windowWithId(tree, 7),
               (SwayWindow{7, "org.example.Editor", "org.example.Editor", 42, {0, 0, 800, 600}, false}));
     EXPECT_FALSE(windowWithId(tree, 4));  // a workspace is no window
-    EXPECT_EQ(outputsOf(tree), (std::vector<SwayOutput>{{"DP-1", {0, 0, 800, 600}}, {"HDMI-A-1", {800, 0, 1024, 768}}}));
+    EXPECT_EQ(outputsOf(tree),
+              (std::vector<SwayOutput>{{"DP-1", {0, 0, 800, 600}}, {"HDMI-A-1", {800, 0, 1024, 768}}}));
 
     // Focus on an empty workspace: no window in front.
     const QJsonObject empty = parse(R"({"type":"root","nodes":[{"type":"output","name":"DP-1","nodes":[
