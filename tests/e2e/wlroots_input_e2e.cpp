@@ -1,7 +1,9 @@
-// The terminal host on the sway test desktop, driven by a device: it aims and clicks into a
-// wev window and the events arrive where aimed, types "Grüße €, 😀" exactly, and reads the
-// clipboard someone else set.
+// The terminal host on the sway test desktop, driven by a device: it names the focused wev
+// window as the frontmost application, aims and clicks into it and the events arrive where
+// aimed, types "Grüße €, 😀" exactly, and reads the clipboard someone else set.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "core/files/temp_folder.h"
 #include "e2e/session.h"
@@ -26,6 +28,13 @@ TEST(WlrootsEndToEnd, PointerTypingAndClipboardReachTheDesktop) {
     std::string problem;
     auto session = connectPaired(host, home.path(), problem);
     ASSERT_TRUE(session) << problem;
+
+    // The frontmost application is the focused wev window (loopback test mode polls nothing
+    // else, so the snapshot's displays and input switch stay as they start).
+    const auto& lines = session->output();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with(R"({"snapshot":)") && line.find(R"("app":"wev")") != std::string::npos;
+    })) << session->transcript();
 
     // The main display is HEADLESS-1 (640x480 at 0,0): a quarter across, half down.
     ASSERT_TRUE(session->write(R"({"pointer":{"_0":"aim","_1":0.25,"_2":0.5}})" "\n"));
