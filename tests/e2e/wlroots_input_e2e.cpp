@@ -1,6 +1,7 @@
-// The terminal host on the sway test desktop, driven by a device: it names the focused wev
-// window as the frontmost application, aims and clicks into it and the events arrive where
-// aimed, types "Grüße €, 😀" exactly, and reads the clipboard someone else set.
+// The terminal host on the sway test desktop, as people run it, driven by a device: it says
+// input is possible and names the focused wev window as the frontmost application, aims and
+// clicks into it and the events arrive where aimed, types "Grüße €, 😀" exactly, and reads the
+// clipboard someone else set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,19 +23,28 @@ TEST(WlrootsEndToEnd, PointerTypingAndClipboardReachTheDesktop) {
     ASSERT_TRUE(window.ok()) << window.transcript();
 
     testing::TempFolder home;
-    Host host({"--local-test", "--allow-input", "--allow-clipboard"}, home.path(),
+    // As people run it (not the loopback test mode), so the desktop is polled as it is there;
+    // secrets in private files, so no other test's keyring items are touched.
+    const fs::path secrets = home.path() / "secrets";
+    Host host({"--route", "127.0.0.1", "--secrets", secrets.string(), "--allow-input", "--allow-clipboard"}, home.path(),
               {{"WAYLAND_DISPLAY", testing::swayWayland()}, {"SWAYSOCK", testing::swaySocket()}, {"DISPLAY", ""}});
     ASSERT_TRUE(host.process().waitFor(contains("wlroots"))) << host.process().transcript();
     std::string problem;
     auto session = connectPaired(host, home.path(), problem);
     ASSERT_TRUE(session) << problem;
 
-    // The frontmost application is the focused wev window (loopback test mode polls nothing
-    // else, so the snapshot's displays and input switch stay as they start).
-    const auto& lines = session->output();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.starts_with(R"({"snapshot":)") && line.find(R"("app":"wev")") != std::string::npos;
-    })) << session->transcript();
+    // The shared output is listed, input is possible and the focused wev window is in front.
+    auto snapshotSays = [&](const std::vector<std::string>& parts) {
+        auto says = [&](const std::string& line) {
+            if (!line.starts_with(R"({"snapshot":)")) return false;
+            return std::all_of(parts.begin(), parts.end(),
+                               [&](const std::string& part) { return line.find(part) != std::string::npos; });
+        };
+        const auto& lines = session->output();
+        return std::any_of(lines.begin(), lines.end(), says) || session->waitFor(says).has_value();
+    };
+    EXPECT_TRUE(snapshotSays({R"("app":"wev")", R"("input":true)", R"("name":"HEADLESS-1")"}))
+        << session->transcript();
 
     // The main display is HEADLESS-1 (640x480 at 0,0): a quarter across, half down.
     ASSERT_TRUE(session->write(R"({"pointer":{"_0":"aim","_1":0.25,"_2":0.5}})" "\n"));
