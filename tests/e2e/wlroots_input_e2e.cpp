@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/files/temp_folder.h"
 #include "e2e/session.h"
@@ -26,8 +27,16 @@ TEST(WlrootsEndToEnd, PointerTypingAndClipboardReachTheDesktop) {
     // As people run it (not the loopback test mode), so the desktop is polled as it is there;
     // secrets in private files, so no other test's keyring items are touched.
     const fs::path secrets = home.path() / "secrets";
-    Host host({"--route", "127.0.0.1", "--secrets", secrets.string(), "--allow-input", "--allow-clipboard"}, home.path(),
-              {{"WAYLAND_DISPLAY", testing::swayWayland()}, {"SWAYSOCK", testing::swaySocket()}, {"DISPLAY", ""}});
+    // Full allocation stacks under the sanitizers, so Qt's own Wayland leaks at exit can be told
+    // from ours.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string asanOptions = std::string(asan ? asan : "") + ":fast_unwind_on_malloc=0";
+    Host host({"--route", "127.0.0.1", "--secrets", secrets.string(), "--allow-input", "--allow-clipboard"},
+              home.path(),
+              {{"WAYLAND_DISPLAY", testing::swayWayland()},
+               {"SWAYSOCK", testing::swaySocket()},
+               {"DISPLAY", ""},
+               {"ASAN_OPTIONS", asanOptions}});
     ASSERT_TRUE(host.process().waitFor(contains("wlroots"))) << host.process().transcript();
     std::string problem;
     auto session = connectPaired(host, home.path(), problem);
