@@ -8,17 +8,12 @@
 
 #include <memory>
 
-#include "linux/wlroots/input/input_globals.h"
-#include "linux/wlroots/input/main_loop_connection.h"
-#include "linux/wlroots/sway_desktop.h"
-#include "support/qt_events.h"
+#include "linux/wlroots/sway_seat_test.h"
 
 namespace tidewell::testing {
 namespace {
 
 using wlroots::DataControlClipboard;
-using wlroots::InputGlobals;
-using wlroots::MainLoopConnection;
 
 struct ToolRun {
     std::optional<int> status;
@@ -34,14 +29,11 @@ ToolRun clipboardTool(const std::string& program, const std::vector<std::string>
     return run;
 }
 
-class DataControl : public ::testing::Test {
+class DataControl : public SwaySeatTest {
 protected:
     void SetUp() override {
-        if (!swayRuns()) GTEST_SKIP() << "no sway test desktop (TIDEWELL_TEST_SWAY unset)";
-        application();
-        connection = MainLoopConnection::open(swayWayland());
-        ASSERT_TRUE(connection);
-        globals = std::make_unique<InputGlobals>(connection->display());
+        SwaySeatTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         clipboard = std::make_unique<DataControlClipboard>(*connection, *globals);
         ASSERT_TRUE(clipboard->available());
     }
@@ -53,8 +45,6 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return clipboard->changeCount() > before; }));
     }
 
-    std::unique_ptr<MainLoopConnection> connection;
-    std::unique_ptr<InputGlobals> globals;
     std::unique_ptr<DataControlClipboard> clipboard;
 };
 

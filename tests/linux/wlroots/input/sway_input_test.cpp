@@ -7,26 +7,20 @@
 
 #include <memory>
 
-#include "linux/wlroots/input/input_globals.h"
-#include "linux/wlroots/input/main_loop_connection.h"
 #include "linux/wlroots/input/wayland_event_poster.h"
+#include "linux/wlroots/sway_seat_test.h"
 #include "linux/wlroots/wev_window.h"
 
 namespace tidewell::testing {
 namespace {
 
-using wlroots::InputGlobals;
-using wlroots::MainLoopConnection;
 using wlroots::WaylandEventPoster;
 
-class SwayInput : public ::testing::Test {
+class SwayInput : public SwaySeatTest {
 protected:
     void SetUp() override {
-        if (!swayRuns()) GTEST_SKIP() << "no sway test desktop (TIDEWELL_TEST_SWAY unset)";
-        application();
-        connection = MainLoopConnection::open(swayWayland());
-        ASSERT_TRUE(connection);
-        globals = std::make_unique<InputGlobals>(connection->display());
+        SwaySeatTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         poster = std::make_unique<WaylandEventPoster>(*connection, *globals, [] { return swayLayout(); });
         ASSERT_TRUE(poster->pointerReady());
         ASSERT_TRUE(poster->keyboardReady());
@@ -44,8 +38,6 @@ protected:
         poster->post(KeyEvent{code, false, flags, {}});
     }
 
-    std::unique_ptr<MainLoopConnection> connection;
-    std::unique_ptr<InputGlobals> globals;
     std::unique_ptr<WaylandEventPoster> poster;
 };
 
