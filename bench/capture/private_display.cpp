@@ -17,9 +17,7 @@
 
 namespace tidewell::bench {
 
-namespace {
-
-std::vector<std::uint8_t> pattern(int width, int height) {
+std::vector<std::uint8_t> desktopPattern(int width, int height) {
     std::vector<std::uint8_t> image(std::size_t(width) * 4 * std::size_t(height));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -35,6 +33,8 @@ std::vector<std::uint8_t> pattern(int width, int height) {
     return image;
 }
 
+namespace {
+
 void animate(const std::string& display, int width, int height, bool moving, long* drawn) {
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(c)) return;
@@ -48,7 +48,7 @@ void animate(const std::string& display, int width, int height, bool moving, lon
     const xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, w, 0, nullptr);
     // Twice as wide as the screen, so the scroll brings in new content.
-    const auto image = pattern(width * 2, height);
+    const auto image = desktopPattern(width * 2, height);
     const auto put = [&](int fromX, int toX, int columns) {
         for (int y = 0; y < height; y += 64) {
             const int rows = std::min(64, height - y);
@@ -67,7 +67,7 @@ void animate(const std::string& display, int width, int height, bool moving, lon
         pause();
         return;
     }
-    constexpr int step = 4;
+    constexpr int step = scrollStep;
     auto next = std::chrono::steady_clock::now();
     for (long frame = 0;; ++frame) {
         xcb_copy_area(c, w, w, gc, step, 0, 0, 0, static_cast<std::uint16_t>(width - step), static_cast<std::uint16_t>(height));

@@ -3,9 +3,17 @@
 // moving (the whole picture scrolls sideways at 60 Hz, like a page being scrolled).
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tidewell::bench {
+
+// The desktop-like picture every capture benchmark shows: rows of "glyphs" over blocks and a
+// gradient, BGRA. The moving case scrolls a picture twice the screen's width sideways.
+std::vector<std::uint8_t> desktopPattern(int width, int height);
+// Pixels the moving case scrolls by per picture, 60 pictures a second.
+inline constexpr int scrollStep = 4;
 
 class PrivateDisplay {
 public:
@@ -14,6 +22,7 @@ public:
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
     const std::string& name() const { return name_; }
+    pid_t server() const { return server_; }
 
     // Shows a still desktop-like picture; with `moving`, scrolls it until stopAnimation().
     void show(bool moving);

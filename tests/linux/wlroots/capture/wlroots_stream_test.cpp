@@ -158,6 +158,8 @@ TEST_F(WlrootsStream, WaitsForAFreePictureAndThenShowsTheNewest) {
     two.queueDepth = 2;
     holdPictures = true;
     open(two);
+    ASSERT_TRUE(gotComplete(1));
+    ASSERT_TRUE(painter.show(testing::blockPicture(480, 360, 5)));
     ASSERT_TRUE(gotComplete(2));
     // Both pictures held downstream: changes wait.
     ASSERT_TRUE(painter.show(testing::blockPicture(480, 360, 6)));
