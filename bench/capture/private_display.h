@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "animation.h"
+
 namespace tidewell::bench {
 
 // The desktop-like picture every capture benchmark shows: rows of "glyphs" over blocks and a
@@ -33,8 +35,7 @@ public:
 
 private:
     pid_t server_ = -1;
-    pid_t animator_ = -1;
-    long* drawn_ = nullptr;  // shared with the animation's process
+    Animation animation_;
     std::string name_;
     int width_;
     int height_;

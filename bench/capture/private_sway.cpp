@@ -1,7 +1,6 @@
 #include "private_sway.h"
 
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,10 +51,6 @@ void animate(const std::string& socket, int width, int height, bool moving, long
 }  // namespace
 
 PrivateSway::PrivateSway(int width, int height) : width_(width), height_(height) {
-    void* shared = mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) throw std::runtime_error("mmap");
-    drawn_ = static_cast<long*>(shared);
-    *drawn_ = 0;
     char folder[] = "/tmp/tidewell-bench-sway.XXXXXX";
     if (!mkdtemp(folder)) throw std::runtime_error("no folder for sway");
     folder_ = folder;
@@ -102,11 +97,10 @@ PrivateSway::PrivateSway(int width, int height) : width_(width), height_(height)
     if (socket_.empty()) throw std::runtime_error("sway did not start (see " + folder_ + "/sway.log)");
 }
 
-long PrivateSway::drawn() const { return __atomic_load_n(drawn_, __ATOMIC_RELAXED); }
+long PrivateSway::drawn() const { return animation_.drawn(); }
 
 PrivateSway::~PrivateSway() {
     stopAnimation();
-    munmap(drawn_, sizeof(long));
     if (sway_ > 0) {
         kill(sway_, SIGTERM);
         waitpid(sway_, nullptr, 0);
@@ -116,22 +110,9 @@ PrivateSway::~PrivateSway() {
 }
 
 void PrivateSway::show(bool moving) {
-    stopAnimation();
-    animator_ = fork();
-    if (animator_ == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the benchmark
-        animate(socket_, width_, height_, moving, drawn_);
-        _exit(0);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the first picture land
+    animation_.start([&](long* drawn) { animate(socket_, width_, height_, moving, drawn); });
 }
 
-void PrivateSway::stopAnimation() {
-    if (animator_ > 0) {
-        kill(animator_, SIGKILL);
-        waitpid(animator_, nullptr, 0);
-        animator_ = -1;
-    }
-}
+void PrivateSway::stopAnimation() { animation_.stop(); }
 
 }  // namespace tidewell::bench

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "animation.h"
+
 namespace tidewell::bench {
 
 class PrivateSway {
@@ -24,8 +26,7 @@ public:
 
 private:
     pid_t sway_ = -1;
-    pid_t animator_ = -1;
-    long* drawn_ = nullptr;  // shared with the animation's process
+    Animation animation_;
     std::string folder_;
     std::string socket_;
     int width_;

@@ -1,12 +1,11 @@
 #include "linux/wlroots/support/wayland_painter.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
 #include <wayland-client.h>
 
 #include <chrono>
 #include <cstring>
 
+#include "linux/wlroots/capture/shm_buffer.h"
 #include "linux/wlroots/displays/display_list.h"
 #include "linux/wlroots/displays/output_registry.h"
 #include "linux/wlroots/displays/wayland_connection.h"
@@ -26,21 +25,16 @@ struct WaylandPainter::State {
     wl_surface* surface = nullptr;
     xdg_surface* shellSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
-    wl_buffer* buffer = nullptr;
-    void* pixels = nullptr;
-    std::size_t bytes = 0;
+    std::unique_ptr<wlroots::ShmBuffer> buffer;
     int width = 0, height = 0;
     bool configured = false;
     bool presented = false;
 
-    wl_buffer* placeholder = nullptr;
-    void* placeholderPixels = nullptr;
+    std::unique_ptr<wlroots::ShmBuffer> placeholder;
 
     ~State() {
-        if (placeholder) wl_buffer_destroy(placeholder);
-        if (placeholderPixels) munmap(placeholderPixels, placeholderBytes);
-        if (buffer) wl_buffer_destroy(buffer);
-        if (pixels) munmap(pixels, bytes);
+        placeholder.reset();
+        buffer.reset();
         if (toplevel) xdg_toplevel_destroy(toplevel);
         if (shellSurface) xdg_surface_destroy(shellSurface);
         if (surface) wl_surface_destroy(surface);
@@ -51,28 +45,8 @@ struct WaylandPainter::State {
         if (connection) connection->roundtrip();
     }
 
-    static constexpr std::size_t placeholderBytes = 16 * 16 * 4;
-
-    // A wl_shm buffer over fresh shared memory, mapped at `mapped`; null on failure.
-    wl_buffer* makeBuffer(int w, int h, void*& mapped) {
-        const std::size_t size = static_cast<std::size_t>(w) * h * 4;
-        const int fd = memfd_create("tidewell-test-picture", MFD_CLOEXEC);
-        if (fd < 0) return nullptr;
-        if (ftruncate(fd, static_cast<off_t>(size)) != 0) {
-            close(fd);
-            return nullptr;
-        }
-        mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        if (mapped == MAP_FAILED) {
-            mapped = nullptr;
-            close(fd);
-            return nullptr;
-        }
-        wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(size));
-        wl_buffer* b = wl_shm_pool_create_buffer(pool, 0, w, h, w * 4, WL_SHM_FORMAT_XRGB8888);
-        wl_shm_pool_destroy(pool);
-        close(fd);
-        return b;
+    std::unique_ptr<wlroots::ShmBuffer> makeBuffer(int w, int h) {
+        return wlroots::ShmBuffer::create(shm, WL_SHM_FORMAT_XRGB8888, w, h, w * 4);
     }
 
     bool waitUntil(const bool& flag, double seconds) {
@@ -162,10 +136,10 @@ bool WaylandPainter::configured(double seconds) {
     // The compositor sizes a full-screen window once it is mapped: map it with a small buffer
     // first and wait for the size.
     if (!s.placeholder) {
-        s.placeholder = s.makeBuffer(16, 16, s.placeholderPixels);
+        s.placeholder = s.makeBuffer(16, 16);
         if (!s.placeholder) return false;
         s.configured = false;
-        wl_surface_attach(s.surface, s.placeholder, 0, 0);
+        wl_surface_attach(s.surface, s.placeholder->buffer(), 0, 0);
         wl_surface_commit(s.surface);
     }
     return s.waitUntil(s.configured, seconds) && s.width > 0;
@@ -178,16 +152,12 @@ void WaylandPainter::pump() {
 bool WaylandPainter::show(const Image& picture, double seconds) {
     State& s = *state_;
     if (!configured(seconds) || picture.width != s.width || picture.height != s.height) return false;
-    const std::size_t bytes = picture.bgra.size();
-    if (!s.buffer) {
-        s.buffer = s.makeBuffer(s.width, s.height, s.pixels);
-        if (!s.buffer) return false;
-        s.bytes = bytes;
-    }
+    if (!s.buffer) s.buffer = s.makeBuffer(s.width, s.height);
+    if (!s.buffer) return false;
     // The compositor reads the buffer whenever it repaints; a test changes it only here.
-    std::memcpy(s.pixels, picture.bgra.data(), bytes);
+    std::memcpy(s.buffer->pixels(), picture.bgra.data(), picture.bgra.size());
     s.presented = false;
-    wl_surface_attach(s.surface, s.buffer, 0, 0);
+    wl_surface_attach(s.surface, s.buffer->buffer(), 0, 0);
     wl_surface_damage_buffer(s.surface, 0, 0, s.width, s.height);
     wl_callback_add_listener(wl_surface_frame(s.surface), &presentedListener, &s);
     wl_surface_commit(s.surface);
