@@ -33,8 +33,8 @@ TEST(WlrootsEndToEnd, PointerTypingAndClipboardReachTheDesktop) {
     const std::string asanOptions = std::string(asan ? asan : "") + ":fast_unwind_on_malloc=0";
     Host host({"--route", "127.0.0.1", "--secrets", secrets.string(), "--allow-input", "--allow-clipboard"},
               home.path(),
-              {{"WAYLAND_DISPLAY", testing::swayWayland()},
-               {"SWAYSOCK", testing::swaySocket()},
+              {{"WAYLAND_DISPLAY", testing::swaySocket()},
+               {"SWAYSOCK", testing::swayIpcSocket()},
                {"DISPLAY", ""},
                {"ASAN_OPTIONS", asanOptions}});
     ASSERT_TRUE(host.process().waitFor(contains("wlroots"))) << host.process().transcript();
@@ -66,7 +66,7 @@ TEST(WlrootsEndToEnd, PointerTypingAndClipboardReachTheDesktop) {
     const std::string expected = "Grüße €, 😀";
     EXPECT_EQ(window.typed(expected.size()), expected) << window.transcript();
 
-    Process copy("/usr/bin/wl-copy", {"Tidewell clipboard ✓ 42"}, {{"WAYLAND_DISPLAY", testing::swayWayland()}});
+    Process copy("/usr/bin/wl-copy", {"Tidewell clipboard ✓ 42"}, {{"WAYLAND_DISPLAY", testing::swaySocket()}});
     ASSERT_EQ(copy.wait(), 0) << copy.transcript();
     ASSERT_TRUE(session->write(R"({"action":{"_0":"copyText"}})" "\n"));
     EXPECT_TRUE(session->waitFor(lineIs(R"({"clipboard":{"_0":"Tidewell clipboard ✓ 42"}})")))

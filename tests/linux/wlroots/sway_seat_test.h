@@ -17,7 +17,7 @@ protected:
     void SetUp() override {
         if (!swayRuns()) GTEST_SKIP() << "no sway test desktop (TIDEWELL_TEST_SWAY unset)";
         application();
-        connection = wlroots::MainLoopConnection::open(swayWayland());
+        connection = wlroots::MainLoopConnection::open(swaySocket());
         ASSERT_TRUE(connection);
         globals = std::make_unique<wlroots::InputGlobals>(connection->display());
     }

@@ -20,16 +20,22 @@ public:
         swaymsg({"focus", "output", output});
         process_ = std::make_unique<e2e::Process>(
             "/usr/bin/stdbuf", std::vector<std::string>{"-oL", "wev"},
-            std::map<std::string, std::string>{{"WAYLAND_DISPLAY", swayWayland()}});
-        const std::string pid = "\"pid\": " + std::to_string(process_->pid()) + ",";
+            std::map<std::string, std::string>{{"WAYLAND_DISPLAY", swaySocket()}});
+        pid_ = "\"pid\": " + std::to_string(process_->pid()) + ",";
         for (int i = 0; i < 100 && !ok_; ++i) {
-            ok_ = swaymsg({"-t", "get_tree"}).find(pid) != std::string::npos;
+            ok_ = swayReply({"-t", "get_tree"}).find(pid_) != std::string::npos;
             if (!ok_) spinFor(50);
         }
         // The window is mapped once it has been configured and shown.
         ok_ = ok_ && next({"xdg_surface"}).has_value();
     }
-    ~WevWindow() { process_->signal(SIGTERM); }
+    // Closes the window and waits until sway has taken it off its output, so the next test on
+    // the desktop starts with the outputs as they were.
+    ~WevWindow() {
+        process_->signal(SIGTERM);
+        process_->wait(e2e::Process::Seconds(5));
+        for (int i = 0; i < 100 && swayReply({"-t", "get_tree"}).find(pid_) != std::string::npos; ++i) spinFor(50);
+    }
 
     bool ok() const { return ok_; }
     // The next line that holds every one of `parts` (in any order), while the main loop runs.
@@ -65,6 +71,7 @@ public:
 
 private:
     std::unique_ptr<e2e::Process> process_;
+    std::string pid_;  // as the tree shows it
     bool ok_ = false;
 };
 

@@ -19,6 +19,9 @@ constexpr const char* copyFailingText = "The Wayland compositor stopped copying 
 constexpr int failuresTolerated = 3;
 // How long the first offer of a new stream may take before it counts as refused.
 constexpr int offerWaitMs = 5000;
+// How long a turn waits for the offer of the copy it asked for: the compositor answers at once,
+// and a copy asked for now is one the next turn can show.
+constexpr double turnOfferWait = 0.004;
 
 Loop::Seconds steadySeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -101,17 +104,18 @@ WlrootsScreenStream::WlrootsScreenStream(const std::string& waylandDisplay, cons
     // The first offer tells the output's size in pixels, which the stage is made for.
     request();
     const Loop::Seconds until = steadySeconds() + offerWaitMs / 1000.0;
-    while (copy_ == Copy::none && refusal_.empty() && steadySeconds() < until)
+    while (copyingInto_ < 0 && newest_ < 0 && refusal_.empty() && steadySeconds() < until)
         if (!connection_->wait(100)) throw ScreenError(compositorLostText);
     if (!refusal_.empty()) throw ScreenError(refusal_);
-    if (copy_ == Copy::none || !buffer_) throw ScreenError(copyFailingText);
-    if (settings_.width <= 0 || settings_.height <= 0 || settings_.width > buffer_->width() ||
-        settings_.height > buffer_->height())
+    const ShmBuffer* first = copyingInto_ >= 0 ? buffers_[copyingInto_].get() : nullptr;
+    if (!first) throw ScreenError(copyFailingText);
+    if (settings_.width <= 0 || settings_.height <= 0 || settings_.width > first->width() ||
+        settings_.height > first->height())
         throw ScreenError(outputGoneText);
     // The compositor draws the cursor in (overlay_cursor), so the stage never does; queueDepth
-    // pictures in all: while the consumer holds every one, copies wait in the buffer.
-    stage_.emplace(StageSettings{buffer_->width(), buffer_->height(), settings_.width, settings_.height,
-                                 settings_.layout, false, settings_.queueDepth});
+    // pictures in all: while the consumer holds every one, copies wait.
+    stage_.emplace(StageSettings{first->width(), first->height(), settings_.width, settings_.height, settings_.layout,
+                                 false, settings_.queueDepth});
     timer_ = queue.every(settings_.frameInterval, [this] { tick(); });
 }
 
@@ -126,9 +130,9 @@ void WlrootsScreenStream::request() {
     dropFrame();
     offer_ = {};
     yInvert_ = false;
+    copyingInto_ = -1;
     frame_.reset(zwlr_screencopy_manager_v1_capture_output(manager_.get(), settings_.cursor ? 1 : 0, output_));
     zwlr_screencopy_frame_v1_add_listener(frame_.get(), &FrameEvents::listener, this);
-    copy_ = Copy::none;
     wl_display_flush(connection_->get());
 }
 
@@ -143,41 +147,49 @@ void WlrootsScreenStream::offered() {
         refusal_ = refusalOf(offer_.format);
         return;
     }
-    if (buffer_ && (buffer_->width() != offer_.width || buffer_->height() != offer_.height ||
-                    buffer_->stride() != offer_.stride || buffer_->format() != offer_.format)) {
+    // Into the buffer that does not hold the newest copy.
+    const int into = newest_ == 0 ? 1 : 0;
+    std::unique_ptr<ShmBuffer>& buffer = buffers_[into];
+    if (buffer && (buffer->width() != offer_.width || buffer->height() != offer_.height ||
+                   buffer->stride() != offer_.stride || buffer->format() != offer_.format)) {
         // The output changed its mode under a running stream: the stage was made for the old one.
         if (stage_) {
             refusal_ = outputGoneText;
             return;
         }
-        buffer_.reset();
+        buffer.reset();
     }
-    if (!buffer_) buffer_ = ShmBuffer::create(shm_.get(), offer_.format, offer_.width, offer_.height, offer_.stride);
-    if (!buffer_) {
+    if (!buffer) buffer = ShmBuffer::create(shm_.get(), offer_.format, offer_.width, offer_.height, offer_.stride);
+    if (!buffer) {
         refusal_ = "The screen can’t be read: no shared memory for the copy.";
         return;
     }
     damage_.clear();
-    if (withDamage_) zwlr_screencopy_frame_v1_copy_with_damage(frame_.get(), buffer_->buffer());
-    else zwlr_screencopy_frame_v1_copy(frame_.get(), buffer_->buffer());
-    copy_ = Copy::copying;
+    if (withDamage_) zwlr_screencopy_frame_v1_copy_with_damage(frame_.get(), buffer->buffer());
+    else zwlr_screencopy_frame_v1_copy(frame_.get(), buffer->buffer());
+    copyingInto_ = into;
     wl_display_flush(connection_->get());
 }
 
 void WlrootsScreenStream::arrived(Loop::Seconds presented) {
-    dropFrame();
-    copy_ = Copy::ready;
+    newest_ = copyingInto_;
+    inverted_[newest_] = yInvert_;
     fresh_ = true;
+    // Without damage reports every copy counts as a change.
+    damaged_ = damaged_ || !withDamage_ || !damage_.empty();
     failures_ = 0;
     // The presentation time, where the compositor's clock is this one (wlroots uses the
     // monotonic clock); else when it arrived here.
     const Loop::Seconds now = steadySeconds();
     presented_ = (presented <= now && now - presented < 1.0) ? presented : now;
+    // The next copy at once, into the other buffer, unless the pictures are all in use.
+    if (stalled_) dropFrame();
+    else request();
 }
 
 void WlrootsScreenStream::failedCopy() {
     dropFrame();
-    copy_ = Copy::none;
+    copyingInto_ = -1;
     ++failures_;
 }
 
@@ -189,32 +201,38 @@ void WlrootsScreenStream::lose(const std::string& text) {
 void WlrootsScreenStream::tick() {
     if (dead_) return;
     if (!connection_->pump()) return lose(compositorLostText);
+    const Loop::Seconds offerBy = steadySeconds() + turnOfferWait;
+    while (frame_ && copyingInto_ < 0 && refusal_.empty()) {
+        const Loop::Seconds left = offerBy - steadySeconds();
+        if (left <= 0) break;
+        if (!connection_->wait(static_cast<int>(left * 1000) + 1)) return lose(compositorLostText);
+    }
     if (outputGone_) return lose(outputGoneText);
     if (!refusal_.empty()) return lose(refusal_);
-    if (copy_ == Copy::none && !frame_) {
+    if (!frame_ && !stalled_) {
         if (failures_ > failuresTolerated) return lose(copyFailingText);
         request();
     }
 
     SourceChanges changes;
-    // Without damage reports every copy counts as a change.
-    changes.damaged = fresh_ && (!withDamage_ || !damage_.empty());
-    fresh_ = false;
+    changes.damaged = fresh_ && damaged_;
+    fresh_ = damaged_ = false;
     const Loop::Seconds now = steadySeconds();
     if (!stage_->note(std::move(changes))) {
         handlers_.screen(ScreenSample{SampleStatus::idle, nullptr, now});
-        if (copy_ == Copy::ready) request();
         return;
     }
-    if (copy_ != Copy::ready) return;  // due, and the copy is on its way
+    if (newest_ < 0) return;  // due, and the copy is on its way
     std::shared_ptr<Picture> picture = stage_->freePicture();
-    if (!picture) return;  // every picture is still held downstream: the copy waits in the buffer
-    if (yInvert_) flipRows(*buffer_);
-    const BgraView view{buffer_->pixels(), buffer_->stride(), buffer_->width(), buffer_->height()};
+    stalled_ = !picture;
+    if (!picture) return;  // every picture is still held downstream: the copy waits in its buffer
+    ShmBuffer& buffer = *buffers_[newest_];
+    if (inverted_[newest_]) flipRows(buffer);
+    newest_ = -1;
+    const BgraView view{buffer.pixels(), buffer.stride(), buffer.width(), buffer.height()};
     const bool composed = stage_->compose(view, {}, *picture);
-    const Loop::Seconds presented = presented_;
-    request();  // the buffer is free for the next copy
-    if (composed) handlers_.screen(ScreenSample{SampleStatus::complete, std::move(picture), presented});
+    if (!frame_) request();  // after a stall
+    if (composed) handlers_.screen(ScreenSample{SampleStatus::complete, std::move(picture), presented_});
 }
 
 }  // namespace tidewell::wlroots

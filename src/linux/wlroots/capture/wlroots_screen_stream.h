@@ -1,10 +1,11 @@
 #pragma once
 // One running screen stream of a wlroots output (see wlroots_screen_source.h), over a connection
-// of its own used on the capture queue only. A copy of the output is always on its way while the
-// stage wants pictures: copy_with_damage answers only once something on the output changed, so
-// a still screen costs nothing and reads as idle. Each turn of the frame interval takes in what
-// arrived and, when a copy is there and a picture is due and free, composes it and asks for the
-// next copy.
+// of its own used on the capture queue only. Two shared-memory buffers take turns: while one
+// holds the newest copy, the next copy goes into the other, so the compositor never waits for
+// the frame interval. copy_with_damage answers only once something on the output changed, so a
+// still screen costs nothing and reads as idle. Each turn of the frame interval takes in what
+// arrived and, when a copy is there and a picture is due and free, composes it. While every
+// picture is held downstream no further copy is asked for.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -50,8 +51,6 @@ private:
         std::uint32_t format = 0;
         int width = 0, height = 0, stride = 0;
     };
-    enum class Copy { none, offered, copying, ready };
-
     void request();
     void offered();  // every buffer kind is known: copy into ours
     void arrived(Loop::Seconds presented);
@@ -69,13 +68,17 @@ private:
     wl_output* output_ = nullptr;
     bool withDamage_ = false;  // the compositor waits for damage and says where
 
-    Owned<zwlr_screencopy_frame_v1> frame_;
+    Owned<zwlr_screencopy_frame_v1> frame_;  // the copy on its way, if any
     Offer offer_;
-    Copy copy_ = Copy::none;
-    std::unique_ptr<ShmBuffer> buffer_;
-    bool yInvert_ = false;
-    bool fresh_ = false;  // the buffer holds a copy no turn has taken in yet
-    std::vector<Rect> damage_;  // of the copy in the buffer, buffer pixels
+    std::unique_ptr<ShmBuffer> buffers_[2];
+    bool inverted_[2] = {false, false};  // rows bottom to top
+    int copyingInto_ = -1;  // the buffer the copy on its way fills
+    int newest_ = -1;  // the buffer with the newest copy no picture has shown yet
+    bool yInvert_ = false;  // of the copy on its way
+    std::vector<Rect> damage_;  // of the copy on its way, buffer pixels
+    bool fresh_ = false;  // a copy arrived that no turn has taken in yet
+    bool damaged_ = false;  // and something in it changed
+    bool stalled_ = false;  // no picture was free at the last turn that wanted one
     Loop::Seconds presented_ = 0;
     int failures_ = 0;  // copies failed in a row
     bool outputGone_ = false;

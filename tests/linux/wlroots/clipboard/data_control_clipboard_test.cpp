@@ -22,7 +22,7 @@ struct ToolRun {
 
 // Runs a wl-clipboard tool against the test desktop while the main loop keeps serving.
 ToolRun clipboardTool(const std::string& program, const std::vector<std::string>& arguments) {
-    e2e::Process process(program, arguments, {{"WAYLAND_DISPLAY", swayWayland()}});
+    e2e::Process process(program, arguments, {{"WAYLAND_DISPLAY", swaySocket()}});
     ToolRun run;
     spinUntil([&] { return (run.status = process.wait(e2e::Process::Seconds(0.01))).has_value(); });
     run.output = process.transcript();

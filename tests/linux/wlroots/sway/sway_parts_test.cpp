@@ -25,7 +25,7 @@ protected:
     }
     QObject context;
     QtLoop loop{&context};
-    SwayIpc ipc{swaySocket()};
+    SwayIpc ipc{swayIpcSocket()};
     apps::DesktopApplications entries{loop, nullptr, {}};
 };
 
