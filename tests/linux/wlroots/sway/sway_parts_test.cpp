@@ -5,6 +5,11 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "linux/common/apps/desktop_applications.h"
 #include "linux/common/loop/qt_loop.h"
@@ -78,6 +83,30 @@ TEST_F(SwayParts, DisplaySleepIsAskedOfSwayAndRefusedWithoutIt) {
     SwaySessionPower elsewhere(std::nullopt);
     EXPECT_EQ(elsewhere.sleepDisplay(), std::string(SwaySessionPower::cannotSleep));
     EXPECT_EQ(SwayIpc("/nonexistent/sway.sock").command("output * dpms off"), "The compositor did not answer.");
+}
+
+// Locking asks logind for the session's lock, with or without sway, and does not wait for it:
+// a stand-in loginctl first on PATH records how it was called.
+TEST(SwayPower, LockAsksLogindToLockTheSession) {
+    application();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const std::string bin = folder.path().toStdString();
+    const std::string record = bin + "/called";
+    {
+        std::ofstream script(bin + "/loginctl");
+        script << "#!/bin/sh\necho \"$@\" > " << record << ".part && mv " << record << ".part " << record << "\n";
+    }
+    std::filesystem::permissions(bin + "/loginctl", std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH");
+    ::setenv("PATH", (bin + ":" + path).c_str(), 1);
+    SwaySessionPower(std::nullopt).lock();
+    ::setenv("PATH", path.c_str(), 1);
+    ASSERT_TRUE(spinUntil([&] { return std::filesystem::exists(record); }));
+    std::ifstream called(record);
+    std::string arguments;
+    std::getline(called, arguments);
+    EXPECT_EQ(arguments, "lock-session");
 }
 
 }  // namespace
