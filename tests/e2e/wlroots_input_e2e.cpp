@@ -1,7 +1,7 @@
 // The terminal host on the sway test desktop, as people run it, driven by a device: it says
 // input is possible and names the focused wev window as the frontmost application, aims and
-// clicks into it and the events arrive where aimed, types "Grüße €, 😀" exactly, and reads the
-// clipboard someone else set.
+// clicks into it and the events arrive where aimed, types "Grüße €, 😀" exactly, reads the
+// clipboard someone else set and moves the window to the next display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +71,10 @@ TEST(WlrootsEndToEnd, PointerTypingAndClipboardReachTheDesktop) {
     ASSERT_TRUE(session->write(R"({"action":{"_0":"copyText"}})" "\n"));
     EXPECT_TRUE(session->waitFor(lineIs(R"({"clipboard":{"_0":"Tidewell clipboard ✓ 42"}})")))
         << session->transcript() << host.process().transcript();
+
+    // "Move to the next display": the focused window goes to HEADLESS-2, where sway tiles it.
+    ASSERT_TRUE(session->write(R"({"action":{"_0":"move"}})" "\n"));
+    EXPECT_TRUE(window.next({"configure: width: 480; height: 360"})) << window.transcript() << session->transcript();
 
     host.type("quit");
     EXPECT_EQ(host.process().wait(), 0) << host.process().transcript();
