@@ -1,13 +1,12 @@
 #pragma once
-// A private headless sway (wlroots) with one output of a chosen size for one benchmark, and a
-// child process whose full-screen window shows the benchmarks' picture, scrolled as on X11.
+// A headless sway (wlroots) of a test's or benchmark's own, with one output HEADLESS-1 of the
+// given size, for what the shared sway test desktop must not see: a compositor that goes away,
+// or a benchmark's load. Run as nobody under root (sway refuses root), in a folder of its own.
 #include <sys/types.h>
 
 #include <string>
 
-#include "animation.h"
-
-namespace tidewell::bench {
+namespace tidewell::testing {
 
 class PrivateSway {
 public:
@@ -19,18 +18,13 @@ public:
     // The Wayland socket's full path.
     const std::string& socket() const { return socket_; }
     pid_t compositor() const { return sway_; }
-
-    void show(bool moving);
-    void stopAnimation();
-    long drawn() const;
+    // Ends the compositor now (and waits for it).
+    void stop();
 
 private:
     pid_t sway_ = -1;
-    Animation animation_;
     std::string folder_;
     std::string socket_;
-    int width_;
-    int height_;
 };
 
-}  // namespace tidewell::bench
+}  // namespace tidewell::testing
