@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,6 +33,13 @@ std::string screenJson(const std::string& name, int width, int height) {
            R"(,"name":")" + name + R"(","width":)" + std::to_string(width) + "}";
 }
 
+// Qt's Wayland platform keeps its globals until exit; the sanitizer's suppression names its
+// library, which only a full stack shows (the default fast unwinding stops in libwayland).
+std::string fullStackAsanOptions() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return std::string(options ? options : "") + (options && *options ? ":" : "") + "fast_unwind_on_malloc=0";
+}
+
 Bytes readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -46,7 +54,10 @@ TEST(WlrootsEndToEnd, ADeviceSeesBothOutputsAndTheSecondOnesPicture) {
 
     testing::TempFolder home;
     Host host({"--route", "127.0.0.1", "--all-displays", "--secrets", (home.path() / "secrets").string()}, home.path(),
-              {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", testing::swaySocket()}, {"XDG_SESSION_TYPE", "wayland"}});
+              {{"DISPLAY", ""},
+               {"WAYLAND_DISPLAY", testing::swaySocket()},
+               {"XDG_SESSION_TYPE", "wayland"},
+               {"ASAN_OPTIONS", fullStackAsanOptions()}});
     ASSERT_TRUE(host.process().waitFor(contains("(a wlroots compositor)"))) << host.process().transcript();
     const auto code = host.nextCode();
     ASSERT_TRUE(code) << host.process().transcript();
