@@ -55,14 +55,16 @@ PrivateSway::PrivateSway(int width, int height) {
         _exit(127);
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (socket_.empty() && std::chrono::steady_clock::now() < until && waitpid(sway_, nullptr, WNOHANG) == 0) {
+    while ((socket_.empty() || ipc_.empty()) && std::chrono::steady_clock::now() < until &&
+           waitpid(sway_, nullptr, WNOHANG) == 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         for (const auto& entry : fs::directory_iterator(run)) {
             const std::string name = entry.path().filename().string();
             if (name.starts_with("wayland-") && !name.ends_with(".lock")) socket_ = entry.path().string();
+            if (name.starts_with("sway-ipc.") && name.ends_with(".sock")) ipc_ = entry.path().string();
         }
     }
-    if (socket_.empty()) throw std::runtime_error("sway did not start (see " + folder_ + "/sway.log)");
+    if (socket_.empty() || ipc_.empty()) throw std::runtime_error("sway did not start (see " + folder_ + "/sway.log)");
 }
 
 void PrivateSway::stop() {

@@ -17,6 +17,8 @@ public:
 
     // The Wayland socket's full path.
     const std::string& socket() const { return socket_; }
+    // Its IPC socket, for swaymsg -s.
+    const std::string& ipcSocket() const { return ipc_; }
     pid_t compositor() const { return sway_; }
     // Ends the compositor now (and waits for it).
     void stop();
@@ -25,6 +27,7 @@ private:
     pid_t sway_ = -1;
     std::string folder_;
     std::string socket_;
+    std::string ipc_;
 };
 
 }  // namespace tidewell::testing
