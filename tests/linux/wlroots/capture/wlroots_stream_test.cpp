@@ -188,12 +188,9 @@ TEST_F(WlrootsStream, RefusesAnOutputThatIsNotThere) {
 // On a compositor of the test's own, which it then ends: the stream stops with the reason and
 // the display list says the compositor is gone.
 TEST(WlrootsStreamAlone, EndsWhenTheCompositorGoes) {
-    std::unique_ptr<testing::PrivateSway> sway;
-    try {
-        sway = std::make_unique<testing::PrivateSway>(320, 240);
-    } catch (const std::runtime_error& e) {
-        GTEST_SKIP() << e.what();
-    }
+    std::string why;
+    const auto sway = testing::startPrivateSway(320, 240, why);
+    if (!sway) GTEST_SKIP() << why;
     WlrootsDisplays displays(sway->socket());
     ASSERT_EQ(displays.list(), (std::vector<DisplayInfo>{{displayId("HEADLESS-1"), "HEADLESS-1", {0, 0, 320, 240}, 1.0}}));
     WlrootsScreenSource source(sway->socket());

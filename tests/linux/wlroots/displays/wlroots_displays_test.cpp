@@ -76,12 +76,9 @@ TEST_F(WlrootsDisplaysTest, FollowsAnOutputThatMovesAndChangesItsMode) {
 
 // On a sway of the test's own, where an added output may stay: it shows in the next list.
 TEST(WlrootsDisplaysAlone, FollowsAnOutputThatComes) {
-    std::unique_ptr<testing::PrivateSway> sway;
-    try {
-        sway = std::make_unique<testing::PrivateSway>(320, 240);
-    } catch (const std::runtime_error& e) {
-        GTEST_SKIP() << e.what();
-    }
+    std::string why;
+    const auto sway = testing::startPrivateSway(320, 240, why);
+    if (!sway) GTEST_SKIP() << why;
     WlrootsDisplays displays(sway->socket());
     ASSERT_EQ(displays.list().size(), 1u);
     ASSERT_TRUE(swaymsg({"create_output"}, sway->ipcSocket()));

@@ -81,4 +81,13 @@ PrivateSway::~PrivateSway() {
     fs::remove_all(folder_, ignored);
 }
 
+std::unique_ptr<PrivateSway> startPrivateSway(int width, int height, std::string& why) {
+    try {
+        return std::make_unique<PrivateSway>(width, height);
+    } catch (const std::runtime_error& e) {
+        why = e.what();
+        return nullptr;
+    }
+}
+
 }  // namespace tidewell::testing

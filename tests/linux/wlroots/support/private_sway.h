@@ -4,6 +4,7 @@
 // or a benchmark's load. Run as nobody under root (sway refuses root), in a folder of its own.
 #include <sys/types.h>
 
+#include <memory>
 #include <string>
 
 namespace tidewell::testing {
@@ -29,5 +30,8 @@ private:
     std::string socket_;
     std::string ipc_;
 };
+
+// A private sway for a test, or null with `why` when it cannot start here (the test skips).
+std::unique_ptr<PrivateSway> startPrivateSway(int width, int height, std::string& why);
 
 }  // namespace tidewell::testing
