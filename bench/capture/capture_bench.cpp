@@ -36,7 +36,7 @@
 #include "linux/x11/capture/x11_screen_source.h"
 #include "decoding/decoding.h"
 #include "private_display.h"
-#include "private_sway.h"
+#include "sway_display.h"
 #include "linux/wlroots/capture/wlroots_screen_source.h"
 #include "linux/wlroots/displays/wlroots_displays.h"
 #include "side_by_side.h"
@@ -130,7 +130,7 @@ void Wlroots(benchmark::State& state) {
             spent += x11.seconds;
         }
         {
-            PrivateSway sway(sw, sh);
+            SwayDisplay sway(sw, sh);
             sway.show(moving);
             const long drawn0 = sway.drawn();
             const double server0 = processCpu(sway.compositor()), t0 = steadySeconds();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -32,6 +33,13 @@ std::string screenJson(const std::string& name, int width, int height) {
            R"(,"name":")" + name + R"(","width":)" + std::to_string(width) + "}";
 }
 
+// Qt's Wayland platform keeps its globals until exit; the sanitizer's suppression names its
+// library, which only a full stack shows (the default fast unwinding stops in libwayland).
+std::string fullStackAsanOptions() {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    return std::string(options ? options : "") + (options && *options ? ":" : "") + "fast_unwind_on_malloc=0";
+}
+
 Bytes readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -46,7 +54,10 @@ TEST(WlrootsEndToEnd, ADeviceSeesBothOutputsAndTheSecondOnesPicture) {
 
     testing::TempFolder home;
     Host host({"--route", "127.0.0.1", "--all-displays", "--secrets", (home.path() / "secrets").string()}, home.path(),
-              {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", testing::swaySocket()}, {"XDG_SESSION_TYPE", "wayland"}});
+              {{"DISPLAY", ""},
+               {"WAYLAND_DISPLAY", testing::swaySocket()},
+               {"XDG_SESSION_TYPE", "wayland"},
+               {"ASAN_OPTIONS", fullStackAsanOptions()}});
     ASSERT_TRUE(host.process().waitFor(contains("(a wlroots compositor)"))) << host.process().transcript();
     const auto code = host.nextCode();
     ASSERT_TRUE(code) << host.process().transcript();
@@ -71,24 +82,29 @@ TEST(WlrootsEndToEnd, ADeviceSeesBothOutputsAndTheSecondOnesPicture) {
     ASSERT_TRUE(session->write("{\"paused\":{\"_0\":false}}\n"));
 
     // Every frame in order through one decoder, as the device shows them, until a picture of
-    // the second output's size matches what was drawn there.
+    // the second output's size matches what was drawn there. The device says a frame's size
+    // before its file is complete.
     device::FrameDecoder decoder;
     double best = 0;
-    int next = 1;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (best < psnrFloor && std::chrono::steady_clock::now() < until) {
-        if (!session->waitFor(startsWith(R"({"frame":)"), std::chrono::seconds(2))) continue;
-        for (;; ++next) {
-            char name[32];
-            std::snprintf(name, sizeof name, "frame-%06d.", next);
-            fs::path file = frames / (std::string(name) + "h264");
-            if (!fs::exists(file)) file = frames / (std::string(name) + "jpeg");
-            if (!fs::exists(file)) break;
-            const auto result = decoder.decode(readFile(file));
-            if (result.askForJpeg) session->write("{\"jpegFallback\":{}}\n");
-            if (result.image && result.image->width == drawn.width && result.image->height == drawn.height)
-                best = std::max(best, testing::psnr(*result.image, drawn));
+        const auto line = session->waitFor(startsWith(R"({"frame":)"), std::chrono::seconds(2));
+        int index = 0;
+        long size = 0;
+        if (!line || std::sscanf(line->c_str(), R"({"frame":{"index":%d,"size":%ld)", &index, &size) != 2) continue;
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.", index);
+        const fs::path h264 = frames / (std::string(name) + "h264"), jpeg = frames / (std::string(name) + "jpeg");
+        Bytes bytes;
+        for (int wait = 0; wait < 100 && long(bytes.size()) != size; ++wait) {
+            if (wait) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            bytes = readFile(fs::exists(h264) ? h264 : jpeg);
         }
+        ASSERT_EQ(long(bytes.size()), size) << "frame " << index << " was not saved";
+        const auto result = decoder.decode(bytes);
+        if (result.askForJpeg) session->write("{\"jpegFallback\":{}}\n");
+        if (result.image && result.image->width == drawn.width && result.image->height == drawn.height)
+            best = std::max(best, testing::psnr(*result.image, drawn));
         painter.pump();
     }
     EXPECT_GE(best, psnrFloor) << session->transcript() << host.process().transcript();

@@ -1,8 +1,7 @@
 #pragma once
-// More of the sway test desktop for the input, clipboard and IPC tests: its IPC socket, sway's
-// JSON replies, and its known layout (HEADLESS-1 640x480 at 0,0 and HEADLESS-2 480x360 at
-// 640,0). Where it is and swaymsg come from support/sway.h.
-#include <cstdlib>
+// More of the sway test desktop for the input, clipboard and IPC tests: sway's JSON replies and
+// its known layout (HEADLESS-1 640x480 at 0,0 and HEADLESS-2 480x360 at 640,0). Where it is, its
+// IPC socket and swaymsg come from support/sway.h.
 #include <string>
 #include <vector>
 
@@ -11,11 +10,6 @@
 #include "linux/wlroots/support/sway.h"
 
 namespace tidewell::testing {
-
-inline std::string swayIpcSocket() {
-    const char* s = std::getenv("TIDEWELL_TEST_SWAYSOCK");
-    return s ? s : "";
-}
 
 inline const std::vector<Rect>& swayLayout() {
     static const std::vector<Rect> layout = {{0, 0, 640, 480}, {640, 0, 480, 360}};

@@ -16,6 +16,8 @@
 #include "fakes/fake_task_queue.h"
 #include "linux/wlroots/displays/display_list.h"
 #include "linux/wlroots/displays/wlroots_displays.h"
+#include "linux/wlroots/displays/wayland_connection.h"
+#include "linux/wlroots/support/private_sway.h"
 #include "linux/wlroots/support/sway.h"
 #include "linux/wlroots/support/wayland_painter.h"
 
@@ -181,6 +183,56 @@ TEST_F(WlrootsStream, RefusesAnOutputThatIsNotThere) {
     missing.width = missing.height = 64;
     EXPECT_THROW(open(missing), ScreenError);
     EXPECT_FALSE(stream);
+}
+
+// On a compositor of the test's own, which it then ends: the stream stops with the reason and
+// the display list says the compositor is gone.
+TEST(WlrootsStreamAlone, EndsWhenTheCompositorGoes) {
+    std::string why;
+    const auto sway = testing::startPrivateSway(320, 240, why);
+    if (!sway) GTEST_SKIP() << why;
+    WlrootsDisplays displays(sway->socket());
+    ASSERT_EQ(displays.list(), (std::vector<DisplayInfo>{{displayId("HEADLESS-1"), "HEADLESS-1", {0, 0, 320, 240}, 1.0}}));
+    WlrootsScreenSource source(sway->socket());
+    testing::FakeTaskQueue queue;
+    std::vector<SampleStatus> statuses;
+    std::vector<std::string> stops;
+    StreamSettings settings;
+    settings.display = displayId("HEADLESS-1");
+    settings.width = 320;
+    settings.height = 240;
+    auto stream = source.open(settings, queue,
+                              {[&](const ScreenSample& sample) { statuses.push_back(sample.status); },
+                               [&](const std::string& text) { stops.push_back(text); }});
+    const auto tickUntil = [&](auto done) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done() && std::chrono::steady_clock::now() < until) {
+            queue.tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        }
+        return done();
+    };
+    ASSERT_TRUE(tickUntil([&] { return !statuses.empty() && statuses.front() == SampleStatus::complete; }));
+
+    sway->stop();
+    ASSERT_TRUE(tickUntil([&] { return !stops.empty(); }));
+    EXPECT_EQ(stops, std::vector<std::string>{compositorLostText});
+    const std::size_t samples = statuses.size();
+    for (int i = 0; i < 5; ++i) queue.tick();
+    EXPECT_EQ(statuses.size(), samples) << "nothing after the end";
+    EXPECT_EQ(stops.size(), 1u);
+
+    bool lost = false;
+    for (int i = 0; i < 500 && !lost; ++i) {
+        try {
+            displays.list();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } catch (const ScreenError& e) {
+            lost = e.what() == std::string(compositorLostText);
+        }
+    }
+    EXPECT_TRUE(lost);
+    EXPECT_FALSE(displays.screenAccess());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The wlroots displays on the sway test desktop: both outputs with their layout, the main one,
-// ids that hold across connections, and an output that moves.
+// ids that hold across connections, and an output that moves; and, on a sway of its own, one
+// that comes.
 #include "linux/wlroots/displays/wlroots_displays.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "fakes/fake_loop.h"
 #include "linux/wlroots/desktop/wlroots_desktop_backend.h"
 #include "linux/wlroots/displays/display_list.h"
+#include "linux/wlroots/support/private_sway.h"
 #include "linux/wlroots/support/sway.h"
 
 namespace tidewell::wlroots {
@@ -68,6 +70,22 @@ TEST_F(WlrootsDisplaysTest, FollowsAnOutputThatMovesAndChangesItsMode) {
     EXPECT_TRUE(eventually(displays, [&](const std::vector<DisplayInfo>& list) {
         const DisplayInfo* d = named(list, "HEADLESS-2");
         return list.size() == 2 && d && d->bounds == Rect{640, 0, 480, 360};
+    }));
+    EXPECT_EQ(displays.mainDisplay(), displayId("HEADLESS-1"));
+}
+
+// On a sway of the test's own, where an added output may stay: it shows in the next list.
+TEST(WlrootsDisplaysAlone, FollowsAnOutputThatComes) {
+    std::string why;
+    const auto sway = testing::startPrivateSway(320, 240, why);
+    if (!sway) GTEST_SKIP() << why;
+    WlrootsDisplays displays(sway->socket());
+    ASSERT_EQ(displays.list().size(), 1u);
+    ASSERT_TRUE(swaymsg({"create_output"}, sway->ipcSocket()));
+    ASSERT_TRUE(swaymsg({"output", "HEADLESS-2", "resolution", "256x192", "position", "320", "0"}, sway->ipcSocket()));
+    EXPECT_TRUE(eventually(displays, [](const std::vector<DisplayInfo>& list) {
+        const DisplayInfo* d = named(list, "HEADLESS-2");
+        return list.size() == 2 && d && d->id == displayId("HEADLESS-2") && d->bounds == Rect{320, 0, 256, 192};
     }));
     EXPECT_EQ(displays.mainDisplay(), displayId("HEADLESS-1"));
 }

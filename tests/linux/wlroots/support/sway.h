@@ -17,10 +17,15 @@ inline std::string swaySocket() {
     return s ? s : "";
 }
 
-// Runs swaymsg with `arguments` on the test desktop; true when it succeeded.
-inline bool swaymsg(std::vector<std::string> arguments) {
-    const char* ipc = std::getenv("TIDEWELL_TEST_SWAYSOCK");
-    arguments.insert(arguments.begin(), {"swaymsg", "-q", "-s", ipc ? ipc : ""});
+inline std::string swayIpcSocket() {
+    const char* s = std::getenv("TIDEWELL_TEST_SWAYSOCK");
+    return s ? s : "";
+}
+
+// Runs swaymsg with `arguments` on the sway at `ipc` (by default the test desktop's); true when
+// it succeeded.
+inline bool swaymsg(std::vector<std::string> arguments, const std::string& ipc = swayIpcSocket()) {
+    arguments.insert(arguments.begin(), {"swaymsg", "-q", "-s", ipc});
     std::vector<char*> argv;
     for (auto& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);

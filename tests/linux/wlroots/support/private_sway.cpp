@@ -1,57 +1,25 @@
-#include "private_sway.h"
+#include "linux/wlroots/support/private_sway.h"
 
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
-#include "linux/wlroots/support/wayland_painter.h"
-#include "private_display.h"
-
-namespace tidewell::bench {
+namespace tidewell::testing {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// Full-screen on the output, the picture scrolled by scrollStep each time the compositor has
-// shown the previous one (at most its 60 Hz).
-void animate(const std::string& socket, int width, int height, bool moving, long* drawn) {
-    testing::WaylandPainter painter(socket, "HEADLESS-1");
-    if (!painter.configured() || painter.width() != width || painter.height() != height) return;
-    const std::vector<std::uint8_t> wide = desktopPattern(width * 2, height);
-    testing::Image frame{width, height, std::vector<std::uint8_t>(std::size_t(width) * 4 * std::size_t(height))};
-    const auto draw = [&](int offset) {
-        for (int y = 0; y < height; ++y)
-            std::copy_n(&wide[(std::size_t(y) * std::size_t(width) * 2 + std::size_t(offset)) * 4], width * 4,
-                        &frame.bgra[std::size_t(y) * std::size_t(width) * 4]);
-        return painter.show(frame);
-    };
-    if (!draw(0)) return;
-    if (!moving) {
-        for (;;) {
-            painter.pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    for (long picture = 1;; ++picture) {
-        if (!draw(static_cast<int>((picture * scrollStep) % width))) return;
-        __atomic_add_fetch(drawn, 1, __ATOMIC_RELAXED);
-    }
-}
-
-}  // namespace
-
-PrivateSway::PrivateSway(int width, int height) : width_(width), height_(height) {
-    char folder[] = "/tmp/tidewell-bench-sway.XXXXXX";
+PrivateSway::PrivateSway(int width, int height) {
+    char folder[] = "/tmp/tidewell-private-sway.XXXXXX";
     if (!mkdtemp(folder)) throw std::runtime_error("no folder for sway");
     folder_ = folder;
     const fs::path run = fs::path(folder_) / "run";
@@ -87,32 +55,39 @@ PrivateSway::PrivateSway(int width, int height) : width_(width), height_(height)
         _exit(127);
     }
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (socket_.empty() && std::chrono::steady_clock::now() < until && waitpid(sway_, nullptr, WNOHANG) == 0) {
+    while ((socket_.empty() || ipc_.empty()) && std::chrono::steady_clock::now() < until &&
+           waitpid(sway_, nullptr, WNOHANG) == 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         for (const auto& entry : fs::directory_iterator(run)) {
             const std::string name = entry.path().filename().string();
             if (name.starts_with("wayland-") && !name.ends_with(".lock")) socket_ = entry.path().string();
+            if (name.starts_with("sway-ipc.") && name.ends_with(".sock")) ipc_ = entry.path().string();
         }
     }
-    if (socket_.empty()) throw std::runtime_error("sway did not start (see " + folder_ + "/sway.log)");
+    if (socket_.empty() || ipc_.empty()) throw std::runtime_error("sway did not start (see " + folder_ + "/sway.log)");
 }
 
-long PrivateSway::drawn() const { return animation_.drawn(); }
-
-PrivateSway::~PrivateSway() {
-    stopAnimation();
+void PrivateSway::stop() {
     if (sway_ > 0) {
         kill(sway_, SIGTERM);
         waitpid(sway_, nullptr, 0);
+        sway_ = -1;
     }
+}
+
+PrivateSway::~PrivateSway() {
+    stop();
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
 }
 
-void PrivateSway::show(bool moving) {
-    animation_.start([&](long* drawn) { animate(socket_, width_, height_, moving, drawn); });
+std::unique_ptr<PrivateSway> startPrivateSway(int width, int height, std::string& why) {
+    try {
+        return std::make_unique<PrivateSway>(width, height);
+    } catch (const std::runtime_error& e) {
+        why = e.what();
+        return nullptr;
+    }
 }
 
-void PrivateSway::stopAnimation() { animation_.stop(); }
-
-}  // namespace tidewell::bench
+}  // namespace tidewell::testing
