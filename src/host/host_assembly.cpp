@@ -14,6 +14,7 @@
 #include "core/identity/host_identity.h"
 #include "core/input/input.h"
 #include "core/link/link.h"
+#include "linux/gnome/gnome_desktop_backend.h"
 #include "linux/x11/desktop/x11_desktop_backend.h"
 #include "linux/common/secrets/file_store.h"
 #include "linux/common/secrets/libsecret_store.h"
@@ -31,9 +32,11 @@ namespace {
 HostKeys keysOf(const HostIdentity& identity) { return {identity.identity, identity.pin}; }
 
 // The X11 desktop needs Qt on the same X server: its clipboard and the host's own windows.
+// GNOME's is reached over the session bus, whatever Qt runs on.
 std::unique_ptr<DesktopBackend> openBackend(DesktopKind kind, Loop& loop) {
     if (kind == DesktopKind::x11 && QGuiApplication::platformName() == QStringLiteral("xcb"))
         return X11DesktopBackend::open(loop);
+    if (kind == DesktopKind::gnome) return gnome::GnomeDesktopBackend::open(loop, {});
     return nullptr;
 }
 
