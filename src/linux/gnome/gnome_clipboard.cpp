@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 
 namespace tidewell::gnome {
 namespace {
@@ -25,6 +26,24 @@ GVariant* mimeOptions(const std::vector<std::string>& types) {
 bool isText(const std::string& type) {
     const auto& types = GnomeClipboard::textTypes();
     return std::find(types.begin(), types.end(), type) != types.end();
+}
+
+// mutter 43 sends the list wrapped in a one-member tuple; a bare list is read as well.
+std::vector<std::string> mimeTypesOf(GVariant* options) {
+    std::vector<std::string> types;
+    GVariant* value = g_variant_lookup_value(options, "mime-types", nullptr);
+    if (!value) return types;
+    GVariant* list = value;
+    if (g_variant_is_of_type(value, G_VARIANT_TYPE("(as)"))) list = g_variant_get_child_value(value, 0);
+    if (g_variant_is_of_type(list, G_VARIANT_TYPE_STRING_ARRAY)) {
+        GVariantIter iter;
+        g_variant_iter_init(&iter, list);
+        const gchar* type = nullptr;
+        while (g_variant_iter_next(&iter, "&s", &type)) types.emplace_back(type);
+    }
+    if (list != value) g_variant_unref(list);
+    g_variant_unref(value);
+    return types;
 }
 
 void writeAll(int fd, const std::string& data) {
@@ -141,23 +160,21 @@ void GnomeClipboard::ownerChanged(GVariant* options) {
     theirs_.reset();
     ++generation_;
     ++changes_;
-    const gchar** types = nullptr;
-    if (!g_variant_lookup(options, "mime-types", "^a&s", &types) || !types) return;
-    std::optional<std::string> best;
+    const auto offered = mimeTypesOf(options);
     for (const auto& preferred : textTypes()) {
-        for (const gchar** type = types; *type && !best; ++type)
-            if (preferred == *type) best = preferred;
-        if (best) break;
+        if (std::find(offered.begin(), offered.end(), preferred) != offered.end()) return readAhead(preferred);
     }
-    g_free(types);
-    if (best) readAhead(*best);
 }
 
 void GnomeClipboard::readAhead(const std::string& mimeType) {
     const std::uint64_t generation = generation_;
     std::weak_ptr<bool> alive = alive_;
     session_.send("SelectionRead", g_variant_new("(s)", mimeType.c_str()), [this, alive, generation](const BusReply& reply) {
-        if (!alive.lock() || generation != generation_ || !reply) return;
+        if (!alive.lock() || generation != generation_) return;
+        if (!reply) {
+            std::fprintf(stderr, "GNOME clipboard: the selection could not be read: %s\n", reply.error.c_str());
+            return;
+        }
         gint32 handle = -1;
         g_variant_get(reply.value, "(h)", &handle);
         const int fd = reply.takeFd(handle);

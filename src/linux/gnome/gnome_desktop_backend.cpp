@@ -40,7 +40,12 @@ std::unique_ptr<GnomeDesktopBackend> GnomeDesktopBackend::open(Loop& loop, NodeC
 GnomeDesktopBackend::GnomeDesktopBackend(Loop& loop, std::shared_ptr<Bus> bus, bool offered, NodeConsumer consumer)
     : bus_(std::move(bus)),
       displays_(std::make_shared<MutterDisplays>(bus_)),
-      session_(std::make_unique<RemoteSession>(bus_, loop)),
+      session_(std::make_unique<RemoteSession>(bus_, loop, [displays = displays_] {
+          std::vector<std::string> connectors;
+          for (const auto& info : displays->list())
+              if (auto connector = displays->connectorOf(info.id)) connectors.push_back(*connector);
+          return connectors;
+      })),
       clipboard_(std::make_unique<GnomeClipboard>(*session_, loop)),
       events_(std::make_unique<GnomeEvents>(*session_, *displays_, *clipboard_)),
       screens_(std::make_shared<GnomeScreens>(loop, *session_, displays_, std::move(consumer))),

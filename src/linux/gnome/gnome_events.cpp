@@ -99,7 +99,7 @@ void GnomeEvents::started(StepQueue::Step step) {
 void GnomeEvents::aim(Point location, StepQueue::Next next) {
     auto display = displays_.displayAt(location);
     if (!display) return next();
-    session_.monitorStream(display->connector, CursorMode::embedded, [this, display, location, next](const CastStream* stream) {
+    session_.monitorStream(display->connector, [this, display, location, next](const CastStream* stream) {
         if (stream) {
             // Stream coordinates are the monitor's pixels from its top-left corner.
             const Rect& r = display->info.bounds;
@@ -205,7 +205,7 @@ void GnomeEvents::postMedia(MediaKey key, bool down) {
 void GnomeEvents::type(std::u32string text, std::size_t from, StepQueue::Next next) {
     std::size_t i = from;
     for (; i < text.size(); ++i) {
-        auto symbol = x11::keysymForCharacter(text[i]);
+        auto symbol = Keymap::keysymFor(text[i]);
         if (!symbol) continue;
         if (!keymap_.types(*symbol)) break;
         keysym(*symbol, true);
@@ -215,11 +215,12 @@ void GnomeEvents::type(std::u32string text, std::size_t from, StepQueue::Next ne
     // A run of characters the layout lacks goes in one paste.
     std::size_t end = i;
     while (end < text.size()) {
-        auto symbol = x11::keysymForCharacter(text[end]);
+        auto symbol = Keymap::keysymFor(text[end]);
         if (symbol && keymap_.types(*symbol)) break;
         ++end;
     }
-    paste(text.substr(i, end - i), [this, text = std::move(text), end, next] { type(text, end, next); });
+    const std::u32string run = text.substr(i, end - i);
+    paste(run, [this, text = std::move(text), end, next] { type(text, end, next); });
 }
 
 void GnomeEvents::paste(const std::u32string& text, StepQueue::Next next) {

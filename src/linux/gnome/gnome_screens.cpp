@@ -80,11 +80,10 @@ std::unique_ptr<ScreenStream> GnomeScreens::open(const StreamSettings& settings,
     auto stream = std::make_shared<GnomeScreenStream>(queue, std::move(handlers));
     std::weak_ptr<GnomeScreenStream> weakStream = stream;
     std::weak_ptr<Shared> weakShared = shared_;
-    const CursorMode cursor = settings.cursor ? CursorMode::embedded : CursorMode::hidden;
-    shared_->loop.post([weakShared, weakStream, settings, connector = *connector, cursor] {
+    shared_->loop.post([weakShared, weakStream, settings, connector = *connector] {
         auto shared = weakShared.lock();
         if (!shared) return;
-        shared->session->monitorStream(connector, cursor, [weakShared, weakStream, settings](const CastStream* cast) {
+        shared->session->monitorStream(connector, [weakShared, weakStream, settings](const CastStream* cast) {
             auto source = weakShared.lock();
             auto opened = weakStream.lock();
             if (!source || !opened) return;

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+#include "linux/x11/input/key_table.h"
+
 namespace tidewell::gnome {
 namespace {
 
@@ -61,6 +63,13 @@ std::optional<std::uint32_t> Keymap::unshiftedKey(Keysym keysym) const {
     const Keysym lower = xkb_keysym_to_lower(keysym);
     if (lower != keysym) return find(lower, 1);
     return std::nullopt;
+}
+
+std::optional<Keysym> Keymap::keysymFor(char32_t character) {
+    auto keysym = x11::keysymForCharacter(character);
+    if (!keysym || character < 0x100) return keysym;
+    const xkb_keysym_t named = xkb_utf32_to_keysym(character);
+    return named != XKB_KEY_NoSymbol ? named : *keysym;
 }
 
 bool Keymap::types(Keysym keysym) const {

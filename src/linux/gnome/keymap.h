@@ -23,6 +23,9 @@ public:
     // The evdev code of the key that gives `keysym` without modifiers in the first layout;
     // letters in either case. None when no key does.
     std::optional<std::uint32_t> unshiftedKey(Keysym keysym) const;
+    // The key symbol a layout would hold for `character`: the named one where X has one (€ is
+    // EuroSign), else its Unicode symbol; none for control characters no key types.
+    static std::optional<Keysym> keysymFor(char32_t character);
     // Whether `keysym` is on a key of the first layout at a level mutter reaches (none, Shift,
     // or AltGr where the layout has that key).
     bool types(Keysym keysym) const;

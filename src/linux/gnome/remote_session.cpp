@@ -22,16 +22,20 @@ std::string objectPathOf(const BusReply& reply) {
     return path ? path : "";
 }
 
-GVariant* streamOptions(CursorMode cursor) {
+// The pointer drawn into the pictures: mutter sends no cursor metadata on this desktop.
+constexpr std::uint32_t cursorEmbedded = 1;
+
+GVariant* streamOptions() {
     GVariantBuilder options;
     g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-    g_variant_builder_add(&options, "{sv}", "cursor-mode", g_variant_new_uint32(static_cast<std::uint32_t>(cursor)));
+    g_variant_builder_add(&options, "{sv}", "cursor-mode", g_variant_new_uint32(cursorEmbedded));
     return g_variant_builder_end(&options);
 }
 
 }  // namespace
 
-RemoteSession::RemoteSession(std::shared_ptr<Bus> bus, Loop& loop) : bus_(std::move(bus)), loop_(loop) {}
+RemoteSession::RemoteSession(std::shared_ptr<Bus> bus, Loop& loop, std::function<std::vector<std::string>()> monitors)
+    : bus_(std::move(bus)), loop_(loop), monitors_(std::move(monitors)) {}
 
 RemoteSession::~RemoteSession() {
     *alive_ = false;
@@ -107,13 +111,41 @@ void RemoteSession::sessionIdRead(const BusReply& reply) {
 
 void RemoteSession::castCreated(const BusReply& reply) {
     castPath_ = objectPathOf(reply);
-    bus_->call(remoteService, remotePath_, remoteSession, "Start", nullptr, step(&RemoteSession::remoteStarted));
+    recordMonitors();
+}
+
+void RemoteSession::recordMonitors() {
+    const auto connectors = monitors_();
+    auto left = std::make_shared<std::size_t>(connectors.size());
+    auto startNow = [this] {
+        bus_->call(remoteService, remotePath_, remoteSession, "Start", nullptr, step(&RemoteSession::remoteStarted));
+    };
+    if (connectors.empty()) return startNow();
+    for (const auto& connector : connectors) {
+        recordings_[connector].stream.connector = connector;
+        bus_->call(castService, castPath_, castSession, "RecordMonitor",
+                   g_variant_new("(s@a{sv})", connector.c_str(), streamOptions()),
+                   [this, connector, left, startNow, alive = std::weak_ptr<bool>(alive_)](const BusReply& reply) {
+            if (!alive.lock() || state_ != State::starting) return;
+            if (reply) {
+                recordings_[connector].stream.path = objectPathOf(reply);
+            } else {
+                // A monitor that went away in between; the others still start.
+                std::fprintf(stderr, "GNOME screen cast: %s: %s\n", connector.c_str(), reply.error.c_str());
+                recordings_.erase(connector);
+            }
+            if (--*left == 0) startNow();
+        });
+    }
 }
 
 void RemoteSession::remoteStarted(const BusReply&) {
-    // The warm-up key: a Shift tap, which types nothing, then a pause before anything else.
+    // mutter makes its virtual keyboard and pointer on their first event, and events right
+    // after that are lost: a Shift tap and a motion by nothing make both, then a pause before
+    // anything else goes out.
     send("NotifyKeyboardKeycode", g_variant_new("(ub)", leftShift, TRUE));
     send("NotifyKeyboardKeycode", g_variant_new("(ub)", leftShift, FALSE));
+    send("NotifyPointerMotionRelative", g_variant_new("(dd)", 0.0, 0.0));
     warming_ = loop_.after(warmUp, [this] {
         state_ = State::started;
         refused_ = false;
@@ -136,7 +168,6 @@ void RemoteSession::closed() {
     remotePath_.clear();
     castPath_.clear();
     warming_.reset();
-    earlyNodes_.clear();
     // Signals of the old session go; its streams are gone with it.
     auto old = std::move(signals_);
     loop_.post([old = std::make_shared<decltype(old)>(std::move(old))] {});
@@ -153,96 +184,58 @@ void RemoteSession::send(const std::string& method, GVariant* parameters, Bus::D
         if (done) done(BusReply{nullptr, "no session", nullptr});
         return;
     }
+    if (!done) {
+        // Nobody waits for the answer, but a refusal is worth a line.
+        done = [method](const BusReply& reply) {
+            if (!reply) std::fprintf(stderr, "GNOME remote desktop: %s: %s\n", method.c_str(), reply.error.c_str());
+        };
+    }
     bus_->call(remoteService, remotePath_, remoteSession, method, parameters, std::move(done));
 }
 
-void RemoteSession::monitorStream(const std::string& connector, CursorMode cursor,
-                                  std::function<void(const CastStream*)> then) {
-    const std::string key = connector + "#" + std::to_string(static_cast<std::uint32_t>(cursor));
-    whenStarted([this, key, connector, cursor, then = std::move(then)](bool ok) mutable {
+void RemoteSession::monitorStream(const std::string& connector, std::function<void(const CastStream*)> then) {
+    whenStarted([this, connector, then = std::move(then)](bool ok) mutable {
         if (!ok) return then(nullptr);
-        auto found = recordings_.find(key);
-        if (found != recordings_.end()) {
-            if (found->second.named) return then(&found->second.stream);
-            found->second.waiting.push_back(std::move(then));
-            return;
-        }
-        Recording& recording = recordings_[key];
-        recording.key = key;
-        recording.stream.connector = connector;
-        recording.waiting.push_back(std::move(then));
-        record(key, "RecordMonitor", g_variant_new("(s@a{sv})", connector.c_str(), streamOptions(cursor)));
+        found(connector, true, std::move(then));
     });
 }
 
-void RemoteSession::virtualStream(CursorMode cursor, std::function<void(const CastStream*)> then) {
-    whenStarted([this, cursor, then = std::move(then)](bool ok) mutable {
+void RemoteSession::found(const std::string& connector, bool again, std::function<void(const CastStream*)> then) {
+    auto recording = recordings_.find(connector);
+    if (recording != recordings_.end()) {
+        if (recording->second.stream.node != 0) return then(&recording->second.stream);
+        recording->second.waiting.push_back(std::move(then));
+        return;
+    }
+    if (!again) return then(nullptr);
+    // A monitor that came after the start: only a new session records it.
+    restart();
+    whenStarted([this, connector, then = std::move(then)](bool ok) mutable {
         if (!ok) return then(nullptr);
-        const std::string key = "virtual#" + std::to_string(++virtualCount_);
-        Recording& recording = recordings_[key];
-        recording.key = key;
-        recording.waiting.push_back(std::move(then));
-        GVariantBuilder options;
-        g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
-        g_variant_builder_add(&options, "{sv}", "cursor-mode", g_variant_new_uint32(static_cast<std::uint32_t>(cursor)));
-        g_variant_builder_add(&options, "{sv}", "is-platform", g_variant_new_boolean(TRUE));
-        record(key, "RecordVirtual", g_variant_new("(a{sv})", &options));
+        found(connector, false, std::move(then));
     });
 }
 
-void RemoteSession::record(const std::string& key, const std::string& method, GVariant* parameters) {
-    std::weak_ptr<bool> alive = alive_;
-    const std::string session = castPath_;
-    bus_->call(castService, castPath_, castSession, method, parameters, [this, alive, key, session](const BusReply& reply) {
-        if (!alive.lock() || session != castPath_) return;
-        auto found = recordings_.find(key);
-        if (found == recordings_.end()) return;
-        if (!reply) {
-            std::fprintf(stderr, "GNOME screen cast: %s\n", reply.error.c_str());
-            Recording recording = std::move(found->second);
-            recordings_.erase(found);
-            finish(recording, false);
-            return;
-        }
-        found->second.stream.path = objectPathOf(reply);
-        auto early = earlyNodes_.find(found->second.stream.path);
-        if (early != earlyNodes_.end()) {
-            named(early->first, early->second);
-            earlyNodes_.erase(early->first);
-        }
-    });
+void RemoteSession::restart() {
+    stopSessions();
+    closed();
 }
 
 void RemoteSession::named(const std::string& path, std::uint32_t node) {
-    for (auto& [key, recording] : recordings_) {
+    // Nodes are named after the start, when every recording has its path.
+    for (auto& [connector, recording] : recordings_) {
         if (recording.stream.path != path) continue;
         recording.stream.node = node;
-        recording.named = true;
         finish(recording, true);
         return;
     }
-    // Other programs' streams say their nodes too; keep only what may still be ours.
-    for (const auto& [key, recording] : recordings_)
-        if (recording.stream.path.empty()) {
-            earlyNodes_[path] = node;
-            return;
-        }
 }
 
 void RemoteSession::finish(Recording& recording, bool ok) {
     auto waiting = std::move(recording.waiting);
     recording.waiting.clear();
-    const CastStream stream = recording.stream;
+    const CastStream stream = recording.stream;  // a waiter may end the session
     for (auto& then : waiting) then(ok ? &stream : nullptr);
-}
-
-void RemoteSession::closeStream(const std::string& path) {
-    for (auto it = recordings_.begin(); it != recordings_.end(); ++it) {
-        if (it->second.stream.path != path) continue;
-        bus_->call(castService, path, castStream, "Stop", nullptr);
-        recordings_.erase(it);
-        return;
-    }
 }
 
 }  // namespace tidewell::gnome

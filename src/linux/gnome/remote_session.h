@@ -1,8 +1,10 @@
 #pragma once
 // The host's one remote-desktop session in mutter, with the screen-cast session bound to it,
 // so that input is posted into the very streams the device watches. Made when first needed and
-// kept while the host runs; capture restarts ask it for a stream again and get the one already
-// recorded. When mutter closes it, the next use makes a new one. Main thread only.
+// kept while the host runs. mutter starts only the streams recorded before the session starts,
+// so every monitor is recorded then (with the pointer drawn in); a capture restart is given the
+// stream already there, and only a monitor that came later makes the session start anew. When
+// mutter closes it, the next use makes a new one. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -15,9 +17,6 @@
 
 namespace tidewell::gnome {
 
-// How a stream carries the pointer.
-enum class CursorMode : std::uint32_t { hidden = 0, embedded = 1, metadata = 2 };
-
 struct CastStream {
     std::string path;        // the stream's object path, which pointer motion names
     std::uint32_t node = 0;  // its PipeWire node
@@ -26,7 +25,8 @@ struct CastStream {
 
 class RemoteSession {
 public:
-    RemoteSession(std::shared_ptr<Bus> bus, Loop& loop);
+    // `monitors` lists the connectors to record at each start.
+    RemoteSession(std::shared_ptr<Bus> bus, Loop& loop, std::function<std::vector<std::string>()> monitors);
     ~RemoteSession();
     RemoteSession(const RemoteSession&) = delete;
     RemoteSession& operator=(const RemoteSession&) = delete;
@@ -34,13 +34,9 @@ public:
     // Runs `then(true)` once the session runs (starting it when needed), `then(false)` when it
     // cannot start.
     void whenStarted(std::function<void(bool)> then);
-    // The session's stream of monitor `connector`, recorded on first use; `then` gets it once
-    // mutter has named its PipeWire node, or null when it could not be recorded.
-    void monitorStream(const std::string& connector, CursorMode cursor, std::function<void(const CastStream*)> then);
-    // A new virtual monitor, recorded in this session (its size is the one its consumer asks
-    // for); gone with the session or with closeStream().
-    void virtualStream(CursorMode cursor, std::function<void(const CastStream*)> then);
-    void closeStream(const std::string& path);
+    // The session's stream of monitor `connector`; `then` gets it once mutter has named its
+    // PipeWire node, or null when it cannot be recorded.
+    void monitorStream(const std::string& connector, std::function<void(const CastStream*)> then);
 
     // A remote-desktop call on the running session (after whenStarted).
     void send(const std::string& method, GVariant* parameters, Bus::Done done = {});
@@ -62,9 +58,7 @@ public:
 private:
     enum class State { idle, starting, started };
     struct Recording {
-        std::string key;
         CastStream stream;
-        bool named = false;
         std::vector<std::function<void(const CastStream*)>> waiting;
     };
 
@@ -76,9 +70,11 @@ private:
     void remoteStarted(const BusReply& reply);
     void fail(const std::string& why);
     void closed();
-    void record(const std::string& key, const std::string& method, GVariant* parameters);
+    void recordMonitors();
     void named(const std::string& path, std::uint32_t node);
     void finish(Recording& recording, bool ok);
+    void found(const std::string& connector, bool again, std::function<void(const CastStream*)> then);
+    void restart();
     void stopSessions();
 
     std::shared_ptr<Bus> bus_;
@@ -90,9 +86,8 @@ private:
     std::vector<std::function<void(bool)>> starting_;
     std::vector<std::unique_ptr<Bus::Subscription>> signals_;
     std::unique_ptr<Timer> warming_;
-    std::map<std::string, Recording> recordings_;       // by connector and cursor mode, or by path for virtual ones
-    std::map<std::string, std::uint32_t> earlyNodes_;   // nodes named before their RecordMonitor answered
-    std::uint64_t virtualCount_ = 0;
+    std::function<std::vector<std::string>()> monitors_;
+    std::map<std::string, Recording> recordings_;  // by connector
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

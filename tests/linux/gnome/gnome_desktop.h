@@ -40,7 +40,7 @@ inline std::optional<std::string> awaitLine(e2e::Process& process, const e2e::Ma
     return line;
 }
 
-// Runs a program of the desktop to its end while the loop turns; its output, or none when it
+// Runs a program of the desktop (by its full path) to its end while the loop turns; its output, or none when it
 // failed or did not end within `ms`.
 inline std::optional<std::string> runInDesktop(const std::string& program, const std::vector<std::string>& arguments,
                                                int ms = 10'000) {

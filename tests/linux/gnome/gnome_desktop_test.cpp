@@ -9,6 +9,8 @@
 #include <X11/keysym.h>
 
 #include <memory>
+#include <sstream>
+#include <string>
 
 #include "gnome_desktop.h"
 #include "linux/common/loop/qt_loop.h"
@@ -68,6 +70,150 @@ TEST_F(GnomeDesktopTest, ListsBothMonitorsWithPositionsAndThePrimaryAsMain) {
     ASSERT_TRUE(spinUntil([&] { return changed; }));
     EXPECT_EQ(displays->list(), list);
     EXPECT_EQ(mutter->connectorOf(list[1].id), "Meta-1");
+}
+
+// wl-paste's answer for the clipboard's text; none when it has no text.
+std::optional<std::string> pasted() {
+    return testing::runInDesktop("/usr/bin/wl-paste", {"--no-newline", "--type", "text/plain;charset=utf-8"});
+}
+
+TEST_F(GnomeDesktopTest, ClipboardServesTheSecretCountsOtherCopiesAndClearsForGood) {
+    started();
+    auto clipboard = backend_->clipboard();
+    const auto start = clipboard->changeCount();
+    ASSERT_TRUE(clipboard->putSecret("tidewell:2:Grüße"));
+    EXPECT_EQ(clipboard->changeCount(), start + 1);
+    EXPECT_EQ(pasted(), "tidewell:2:Grüße");
+    auto types = testing::runInDesktop("/usr/bin/wl-paste", {"--list-types"});
+    ASSERT_TRUE(types);
+    EXPECT_NE(types->find(GnomeClipboard::secretHint), std::string::npos) << *types;
+    EXPECT_EQ(clipboard->text(), "tidewell:2:Grüße");
+
+    // Another program's copy moves the count and is read ahead.
+    const auto beforeCopy = clipboard->changeCount();
+    ASSERT_TRUE(testing::runInDesktop("/usr/bin/wl-copy", {"shopping list €"}));
+    ASSERT_TRUE(spinUntil([&] { return clipboard->text() == "shopping list €"; })) << clipboard->text().value_or("(none)");
+    EXPECT_GT(clipboard->changeCount(), beforeCopy);
+
+    // Cleared: no text, neither now nor from the clipboard manager's copy once the session is gone.
+    ASSERT_TRUE(clipboard->putSecret("tidewell:2:second"));
+    ASSERT_EQ(pasted(), "tidewell:2:second");
+    clipboard->clear();
+    EXPECT_EQ(clipboard->text(), std::nullopt);
+    spinFor(200);
+    EXPECT_EQ(pasted(), std::nullopt);
+    // The session ends; the seat has a keyboard again (which wl-paste needs) once a new one runs.
+    clipboard.reset();
+    backend_.reset();
+    spinFor(500);
+    backend_ = GnomeDesktopBackend::open(*loop_, {});
+    ASSERT_NE(backend_, nullptr);
+    started();
+    const auto after = pasted();
+    EXPECT_TRUE(!after || after->find("tidewell:2:") == std::string::npos) << *after;
+}
+
+// The test's own Wayland client, full screen on a monitor, and what it reports.
+class Probe {
+public:
+    explicit Probe(const std::string& screen, const std::string& colour = "#3060c0")
+        : process_(TIDEWELL_INPUT_PROBE, {screen, colour}, testing::gnomeEnvironment()) {}
+    std::optional<std::string> next(const std::string& prefix, int ms = 15'000) {
+        return awaitLine(process_, e2e::startsWith(prefix), ms);
+    }
+    std::string transcript() const { return process_.transcript(); }
+
+private:
+    e2e::Process process_;
+};
+
+std::string unhex(const std::string& hex) {
+    std::string out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+TEST_F(GnomeDesktopTest, PointerLandsWhereAimedOnTheSecondMonitorWithButtonsAndScrolls) {
+    // mutter opens a new window on the monitor that has the pointer.
+    EventPoster& events = backend_->events();
+    events.post(MouseEvent{MouseEventType::moved, {900, 200}, MouseButton::left, 0});
+    started();
+    spinFor(300);
+    Probe probe("Meta-1");
+    ASSERT_EQ(probe.next("ready"), "ready 480 360") << probe.transcript();
+    // A window that has just been mapped may miss the first motion: move until it sees one.
+    std::optional<std::string> first;
+    for (int i = 0; i < 20 && !first; ++i) {
+        events.post(MouseEvent{MouseEventType::moved, {690, 30}, MouseButton::left, 0});
+        first = probe.next("move 50 30", 300);
+    }
+    ASSERT_TRUE(first) << probe.transcript();
+    struct Aim {
+        MouseEventType type;
+        Point at;  // desktop points; the second monitor starts at 640,0
+        const char* expected;
+    };
+    const Aim aims[] = {
+        {MouseEventType::moved, {700, 40}, "move 60 40"},
+        {MouseEventType::leftDown, {740, 100}, "press left 100 100"},
+        {MouseEventType::leftUp, {740, 100}, "release left 100 100"},
+        {MouseEventType::rightDown, {1100, 350}, "press right 460 350"},
+        {MouseEventType::rightUp, {1100, 350}, "release right 460 350"},
+    };
+    for (const auto& aim : aims) {
+        events.post(MouseEvent{aim.type, aim.at, MouseButton::left, 1});
+        const std::string prefix = std::string(aim.expected).substr(0, std::string(aim.expected).find(' '));
+        EXPECT_EQ(probe.next(prefix + " "), aim.expected) << probe.transcript();
+    }
+    EXPECT_EQ(events.pointerLocation(), (Point{1100, 350}));
+
+    // Two whole wheel steps up come as two clicks (Qt: 120 each); a smooth scroll of a few
+    // pixels down comes as a scroll down, with no click.
+    auto scrolled = [&](int settle) {
+        int angleY = 0, angleX = 0;
+        while (auto line = probe.next("wheel ", settle)) {
+            std::istringstream fields(line->substr(6));
+            int x = 0, y = 0;
+            fields >> x >> y;
+            angleX += x;
+            angleY += y;
+        }
+        return std::pair{angleX, angleY};
+    };
+    events.post(ScrollEvent{100, 0, {800, 200}});
+    EXPECT_EQ(scrolled(1000), (std::pair{0, 240})) << probe.transcript();
+    events.post(ScrollEvent{-30, 0, {800, 200}});
+    const auto smooth = scrolled(1000);
+    EXPECT_EQ(smooth.first, 0);
+    EXPECT_LT(smooth.second, 0) << probe.transcript();
+    EXPECT_GT(smooth.second, -120) << "a smooth scroll of 30 pixels is less than a click";
+}
+
+TEST_F(GnomeDesktopTest, KeysGoByCodeWithModifiersAndTextIsTypedExactly) {
+    Probe probe("Meta-0");
+    ASSERT_EQ(probe.next("ready"), "ready 640 480") << probe.transcript();
+    EventPoster& events = backend_->events();
+    // The device's a key (code 0), alone and with Shift: XKB key code 38 (evdev KEY_A + 8).
+    events.post(KeyEvent{0, true, 0, {}});
+    events.post(KeyEvent{0, false, 0, {}});
+    EXPECT_EQ(probe.next("key 38"), "key 38 61") << probe.transcript();
+    events.post(KeyEvent{0, true, eventFlag::shift, {}});
+    events.post(KeyEvent{0, false, eventFlag::shift, {}});
+    EXPECT_EQ(probe.next("key 38"), "key 38 41") << probe.transcript();
+
+    const std::string text = "Grüße €, 😀";
+    events.post(KeyEvent{0, true, 0, u"Grüße €, 😀"});
+    events.post(KeyEvent{0, false, 0, u"Grüße €, 😀"});
+    std::string typed;
+    spinUntil([&] {
+        auto line = probe.next("");
+        if (!line) return true;
+        if (line->starts_with("key ") && line->find(' ', 4) != std::string::npos)
+            typed += unhex(line->substr(line->find(' ', 4) + 1));
+        if (line->starts_with("paste ")) typed += unhex(line->substr(6));
+        return typed.size() >= text.size();
+    }, 20'000);
+    EXPECT_EQ(typed, text) << probe.transcript();
 }
 
 }  // namespace

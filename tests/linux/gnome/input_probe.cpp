@@ -30,15 +30,21 @@ QString buttonName(Qt::MouseButton button) { return button == Qt::RightButton ? 
 
 class Probe : public QRasterWindow {
 public:
-    explicit Probe(QColor colour) : colour_(colour) {}
+    Probe(QColor colour, QScreen* target) : colour_(colour), target_(target) {}
 
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(QRect(QPoint(0, 0), size()), colour_); }
     void focusInEvent(QFocusEvent*) override { announce(); }
     void exposeEvent(QExposeEvent* event) override {
         QRasterWindow::exposeEvent(event);
-        if (isExposed()) announce();
+        // mutter maps a new window where it likes; once mapped it goes full screen on the target.
+        if (isExposed() && !(windowStates() & Qt::WindowFullScreen)) {
+            if (target_) setScreen(target_);
+            showFullScreen();
+        }
+        announce();
     }
+    void resizeEvent(QResizeEvent*) override { announce(); }
     void mouseMoveEvent(QMouseEvent* e) override {
         say(QString("move %1 %2").arg(e->position().x()).arg(e->position().y()));
     }
@@ -65,11 +71,13 @@ protected:
 
 private:
     void announce() {
-        if (announced_ || !isExposed() || !isActive()) return;
+        if (announced_ || !isExposed() || !isActive() || !(windowStates() & Qt::WindowFullScreen)) return;
+        if (target_ && size() != target_->size()) return;
         announced_ = true;
         say(QString("ready %1 %2").arg(width()).arg(height()));
     }
     QColor colour_;
+    QScreen* target_;
     bool announced_ = false;
 };
 
@@ -79,9 +87,11 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "wayland");
     QGuiApplication app(argc, argv);
     const QString screenName = argc > 1 ? QString::fromUtf8(argv[1]) : QString();
-    Probe probe(QColor(argc > 2 ? argv[2] : "#3060c0"));
+    QScreen* target = nullptr;
     for (QScreen* screen : QGuiApplication::screens())
-        if (screen->name() == screenName) probe.setScreen(screen);
-    probe.showFullScreen();
+        if (screen->name() == screenName) target = screen;
+    Probe probe(QColor(argc > 2 ? argv[2] : "#3060c0"), target);
+    probe.resize(200, 150);
+    probe.show();
     return app.exec();
 }

@@ -34,7 +34,8 @@ TEST(Keymap, TypesWhatTheLayoutHoldsAtAnyLevel) {
     EXPECT_TRUE(us.types(XK_G));
     EXPECT_TRUE(us.types(XK_exclam));
     EXPECT_FALSE(us.types(XK_udiaeresis));
-    EXPECT_FALSE(us.types(XK_EuroSign));
+    EXPECT_FALSE(us.types(XK_eacute));
+    EXPECT_TRUE(us.types(XK_EuroSign));  // evdev's euro key, in every pc105 layout
     EXPECT_FALSE(us.types(0x0101F600));  // an emoji
 
     // A German layout as a compositor hands it out: ü on its own key, € with AltGr.
@@ -53,6 +54,18 @@ TEST(Keymap, TypesWhatTheLayoutHoldsAtAnyLevel) {
     EXPECT_FALSE(de->types(0x0101F600));
     EXPECT_EQ(de->unshiftedKey(XK_z), 21u);  // where US has y (KEY_Y)
     EXPECT_FALSE(Keymap::fromText("not a keymap").has_value());
+}
+
+TEST(Keymap, CharactersBecomeTheSymbolsLayoutsHold) {
+    struct Case {
+        char32_t character;
+        std::optional<Keysym> keysym;
+    };
+    const Case cases[] = {
+        {U'a', XK_a},          {U'ü', XK_udiaeresis}, {U'€', XK_EuroSign}, {U'α', XK_Greek_alpha},
+        {U'😀', 0x0101F600},   {U'\n', XK_Return},    {U'\t', XK_Tab},     {0x01, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Keymap::keysymFor(c.character), c.keysym) << std::hex << static_cast<std::uint32_t>(c.character);
 }
 
 }  // namespace
