@@ -144,8 +144,11 @@ private:
 
     std::optional<FrameReader> reader_;
     std::optional<PictureStage> stage_;
-    std::vector<std::uint8_t> work_;
     std::optional<Point> pointer_;
+    struct CursorSize {
+        int width = 0, height = 0, hotX = 0, hotY = 0;
+    } cursor_;  // the shape the stage has
+    SavedArea underCursor_;
     bool framed_ = false;  // a buffer with pixels arrived since negotiation
 };
 
@@ -302,7 +305,6 @@ void PipeWireStream::Engine::negotiated(const spa_pod* param) {
     reader_.emplace(VideoFormat{width, height, *order});
     stage_.emplace(StageSettings{width, height, settings_.width, settings_.height, settings_.layout, settings_.cursor,
                                  settings_.queueDepth});
-    work_.assign(static_cast<std::size_t>(width) * 4 * static_cast<std::size_t>(height), 0);
     framed_ = false;
 
     std::uint8_t buffer[1024];
@@ -329,7 +331,10 @@ void PipeWireStream::Engine::process() {
         changes.damaged = changes.damaged || contents.damaged;
         framed_ = framed_ || contents.damaged;
         if (contents.cursorSeen) pointer_ = contents.pointer;
-        if (contents.cursor) changes.cursor = std::move(contents.cursor);
+        if (contents.cursor) {
+            cursor_ = CursorSize{contents.cursor->width, contents.cursor->height, contents.cursor->hotX, contents.cursor->hotY};
+            changes.cursor = std::move(contents.cursor);
+        }
     }
     changes.pointer = pointer_;
     if (stage_->note(std::move(changes)) && framed_) composeNow();
@@ -338,10 +343,15 @@ void PipeWireStream::Engine::process() {
 void PipeWireStream::Engine::composeNow() {
     std::shared_ptr<Picture> picture = stage_->freePicture();
     if (!picture) return retryLater();  // every picture is still held downstream
-    // The stage draws the cursor into what it is given: our copy must stay clean.
-    const BgraView copy = reader_->view();
-    std::copy(copy.pixels, copy.pixels + work_.size(), work_.begin());
-    if (!stage_->compose(BgraView{work_.data(), copy.stride, copy.width, copy.height}, {}, *picture)) return;
+    // The stage draws the cursor into the screen copy; what it covers is put back afterwards.
+    const BgraView view = reader_->view();
+    if (settings_.cursor && pointer_)
+        underCursor_.save(view, Rect{static_cast<std::int64_t>(std::floor(pointer_->x)) - cursor_.hotX,
+                                     static_cast<std::int64_t>(std::floor(pointer_->y)) - cursor_.hotY,
+                                     cursor_.width, cursor_.height});
+    const bool composed = stage_->compose(view, {}, *picture);
+    underCursor_.restore(view);
+    if (!composed) return;
     outlet_.screen(ScreenSample{SampleStatus::complete, std::move(picture), steadySeconds()});
 }
 

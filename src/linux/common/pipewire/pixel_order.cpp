@@ -69,3 +69,34 @@ CursorImage cursorImageOf(const SourceFrame& bitmap, int hotX, int hotY) {
 }
 
 }  // namespace tidewell::common
+
+namespace tidewell::common {
+
+namespace {
+
+Rect clipped(Rect area, const BgraView& view) {
+    const std::int64_t left = std::max<std::int64_t>(area.x, 0), top = std::max<std::int64_t>(area.y, 0);
+    const std::int64_t right = std::min<std::int64_t>(area.x + area.width, view.width);
+    const std::int64_t bottom = std::min<std::int64_t>(area.y + area.height, view.height);
+    if (left >= right || top >= bottom) return {};
+    return {left, top, right - left, bottom - top};
+}
+
+}  // namespace
+
+void SavedArea::save(BgraView view, Rect area) {
+    area_ = clipped(area, view);
+    const auto row = static_cast<std::size_t>(area_.width) * 4;
+    bytes_.resize(row * static_cast<std::size_t>(area_.height));
+    for (std::int64_t y = 0; y < area_.height; ++y)
+        std::copy_n(view.pixels + (area_.y + y) * view.stride + area_.x * 4, row, bytes_.data() + static_cast<std::size_t>(y) * row);
+}
+
+void SavedArea::restore(BgraView view) {
+    const auto row = static_cast<std::size_t>(area_.width) * 4;
+    for (std::int64_t y = 0; y < area_.height; ++y)
+        std::copy_n(bytes_.data() + static_cast<std::size_t>(y) * row, row, view.pixels + (area_.y + y) * view.stride + area_.x * 4);
+    area_ = {};
+}
+
+}  // namespace tidewell::common

@@ -4,6 +4,7 @@
 // are safe to pass through unchecked.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/capture/picture_drawing.h"
 #include "core/platform/geometry.h"
@@ -29,5 +30,21 @@ void copyArea(const SourceFrame& frame, Rect area, BgraView view);
 // words. Every channel is kept at most its alpha, so a bitmap that breaks the premultiplied
 // rule cannot overflow the blend.
 CursorImage cursorImageOf(const SourceFrame& bitmap, int hotX, int hotY);
+
+}  // namespace tidewell::common
+
+namespace tidewell::common {
+
+// A rectangle of a view set aside and put back, so what is drawn over it for one picture (the
+// cursor) leaves the view as it was.
+class SavedArea {
+public:
+    void save(BgraView view, Rect area);
+    void restore(BgraView view);
+
+private:
+    Rect area_;
+    std::vector<std::uint8_t> bytes_;
+};
 
 }  // namespace tidewell::common

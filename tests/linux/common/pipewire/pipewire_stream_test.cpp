@@ -172,12 +172,23 @@ protected:
     Received received;
 };
 
-// An opaque 12 x 12 white square with a transparent 4-pixel border: 20 x 20, hot spot (4, 4).
-testing::CursorShape squareCursor() {
-    testing::CursorShape shape{20, 20, 4, 4, std::vector<std::uint8_t>(20 * 20 * 4, 0)};
-    for (int y = 4; y < 16; ++y)
-        for (int x = 4; x < 16; ++x) std::fill_n(&shape.rgba[std::size_t(y * 20 + x) * 4], 4, 255);
+// 16 x 16 with the hot spot at (3, 5): opaque white but for a transparent first column, so
+// whatever the shape covers shows at once if it is left behind or drawn out of place.
+testing::CursorShape whiteCursor() {
+    testing::CursorShape shape{16, 16, 3, 5, std::vector<std::uint8_t>(16 * 16 * 4, 255)};
+    for (int y = 0; y < 16; ++y) std::fill_n(&shape.rgba[std::size_t(y * 16) * 4], 4, 0);
     return shape;
+}
+
+// Where whiteCursor() is opaque with its hot spot at (x, y).
+Rect whiteArea(int x, int y) { return {x - 2, y - 5, 15, 16}; }
+
+int whitePixels(const Image& image, Rect area) {
+    int count = 0;
+    for (auto y = area.y; y < area.y + area.height; ++y)
+        for (auto x = area.x; x < area.x + area.width; ++x)
+            if (x >= 0 && y >= 0 && x < image.width && y < image.height && colourAt(image, int(x), int(y)) == 0xFFFFFFu) ++count;
+    return count;
 }
 
 TEST_F(PipeWireScreen, PicturesAreWhatTheProducerDrewInEveryPixelFormatItMaySend) {
@@ -272,32 +283,28 @@ TEST_F(PipeWireScreen, TheCursorFromMetadataIsDrawnWhereItIsAndNowhereElse) {
     const Image drawn = testing::testPattern(320, 240, 1);
     TestProducer producer({320, 240, 0, true, true});
     auto stream = open(producer, settings(320, 240, PixelLayout::bgra));
-    producer.send(drawn, {{0, 0, 320, 240}}, ProducedCursor{true, 100, 80, squareCursor()});
-    // The opaque square's top-left is the hot spot; the transparent border leaves the screen be.
-    const Rect square{100, 80, 12, 12};
+    producer.send(drawn, {{0, 0, 320, 240}}, ProducedCursor{true, 100, 80, whiteCursor()});
     Image got = received.picture(1);
     ASSERT_EQ(got.width, 320);
-    EXPECT_EQ(colourAt(got, 100, 80), 0xFFFFFFu);
-    EXPECT_EQ(colourAt(got, 111, 91), 0xFFFFFFu);
-    EXPECT_EQ(differences(got, drawn, square, false), 0);
+    EXPECT_EQ(whitePixels(got, whiteArea(100, 80)), 15 * 16);
+    EXPECT_EQ(differences(got, drawn, whiteArea(100, 80), false), 0);
 
-    // A cursor-only buffer: the cursor moves, the shape stays, the old place is clean again.
-    producer.sendCursor(ProducedCursor{true, 250, 150, std::nullopt});
-    got = received.picture(2);
-    const Rect moved{250, 150, 12, 12};
-    EXPECT_EQ(colourAt(got, 250, 150), 0xFFFFFFu);
-    EXPECT_EQ(colourAt(got, 261, 161), 0xFFFFFFu);
-    EXPECT_EQ(differences(got, drawn, moved, false), 0);
-
-    // Half off the frame: clipped.
-    producer.sendCursor(ProducedCursor{true, 314, 236, std::nullopt});
-    got = received.picture(3);
-    EXPECT_EQ(colourAt(got, 319, 239), 0xFFFFFFu);
-    EXPECT_EQ(differences(got, drawn, {314, 236, 6, 4}, false), 0);
+    // Cursor-only buffers: the cursor moves, the shape stays, where it was is clean again;
+    // half off the frame it is clipped.
+    struct Move {
+        int x, y, visible;
+    };
+    int n = 1;
+    for (const Move& m : {Move{250, 150, 15 * 16}, Move{251, 150, 15 * 16}, Move{315, 236, 7 * 9}, Move{1, 2, 14 * 13}}) {
+        producer.sendCursor(ProducedCursor{true, m.x, m.y, std::nullopt});
+        got = received.picture(std::size_t(++n));
+        EXPECT_EQ(whitePixels(got, whiteArea(m.x, m.y)), m.visible) << m.x << "," << m.y;
+        EXPECT_EQ(differences(got, drawn, whiteArea(m.x, m.y), false), 0) << m.x << "," << m.y;
+    }
 
     // Off this stream (id 0): nothing is drawn.
     producer.sendCursor(ProducedCursor{false, 0, 0, std::nullopt});
-    EXPECT_EQ(differences(received.picture(4), drawn, {}, false), 0);
+    EXPECT_EQ(differences(received.picture(std::size_t(++n)), drawn, {}, false), 0);
 }
 
 TEST_F(PipeWireScreen, NoCursorIsDrawnWhenTheSettingsSayNot) {
@@ -306,7 +313,7 @@ TEST_F(PipeWireScreen, NoCursorIsDrawnWhenTheSettingsSayNot) {
     StreamSettings s = settings(320, 240, PixelLayout::bgra);
     s.cursor = false;
     auto stream = open(producer, s);
-    producer.send(drawn, {{0, 0, 320, 240}}, ProducedCursor{true, 100, 80, squareCursor()});
+    producer.send(drawn, {{0, 0, 320, 240}}, ProducedCursor{true, 100, 80, whiteCursor()});
     EXPECT_EQ(differences(received.picture(1), drawn, {}, false), 0);
 }
 

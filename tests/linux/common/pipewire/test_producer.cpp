@@ -229,11 +229,13 @@ void TestProducer::fill(spa_buffer& buffer, const Frame& frame) {
     if (frame.image) {
         const Layout l = layoutOf(options_.format);
         auto* to = static_cast<std::uint8_t*>(data.data);
-        for (int y = 0; y < options_.height; ++y) {
+        for (int y = 0; options_.format == SPA_VIDEO_FORMAT_BGRx && y < options_.height; ++y)
+            std::memcpy(to + y * stride, &frame.image->bgra[std::size_t(y) * std::size_t(frame.image->width) * 4], std::size_t(stride));
+        for (int y = 0; options_.format != SPA_VIDEO_FORMAT_BGRx && y < options_.height; ++y) {
             for (int x = 0; x < options_.width; ++x) {
                 const std::uint8_t* from = &frame.image->bgra[(std::size_t(y) * std::size_t(frame.image->width) + std::size_t(x)) * 4];
                 std::uint8_t* d = to + y * stride + x * 4;
-                // Every byte is written: what the "x" byte holds must not matter.
+                // Every byte is written: what an "x" byte holds must not matter.
                 std::memset(d, 0x5A, 4);
                 d[l.b] = from[0];
                 d[l.g] = from[1];
