@@ -14,7 +14,8 @@
 #include "core/identity/host_identity.h"
 #include "core/input/input.h"
 #include "core/link/link.h"
-#include "linux/gnome/gnome_desktop_backend.h"
+#include "linux/common/pipewire/pipewire_stream.h"
+#include "linux/gnome/gnome_desktop.h"
 #include "linux/x11/desktop/x11_desktop_backend.h"
 #include "linux/common/secrets/file_store.h"
 #include "linux/common/secrets/libsecret_store.h"
@@ -36,7 +37,15 @@ HostKeys keysOf(const HostIdentity& identity) { return {identity.identity, ident
 std::unique_ptr<DesktopBackend> openBackend(DesktopKind kind, Loop& loop) {
     if (kind == DesktopKind::x11 && QGuiApplication::platformName() == QStringLiteral("xcb"))
         return X11DesktopBackend::open(loop);
-    if (kind == DesktopKind::gnome) return gnome::GnomeDesktopBackend::open(loop, {});
+    if (kind == DesktopKind::gnome) {
+        // mutter's casts are nodes of the session's own PipeWire daemon.
+        auto consumer = [](std::uint32_t node, const StreamSettings& settings, TaskQueue& queue,
+                           StreamHandlers handlers) -> std::unique_ptr<ScreenStream> {
+            return std::make_unique<common::PipeWireStream>(common::PipeWireTarget{node, -1}, settings, queue,
+                                                            std::move(handlers));
+        };
+        return gnome::openGnomeDesktop(loop, consumer);
+    }
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "linux/gnome/gnome_desktop_backend.h"
 
+#include "linux/gnome/gnome_desktop.h"
+
 namespace tidewell::gnome {
 namespace {
 
@@ -55,6 +57,10 @@ GnomeDesktopBackend::GnomeDesktopBackend(Loop& loop, std::shared_ptr<Bus> bus, b
       permission_(offered, *session_) {}
 
 GnomeDesktopBackend::~GnomeDesktopBackend() = default;
+
+std::unique_ptr<DesktopBackend> openGnomeDesktop(Loop& loop, NodeConsumer consumer) {
+    return GnomeDesktopBackend::open(loop, std::move(consumer));
+}
 
 std::unique_ptr<Clipboard> GnomeDesktopBackend::clipboard() { return std::make_unique<ClipboardView>(*clipboard_); }
 

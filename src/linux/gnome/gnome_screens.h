@@ -11,14 +11,10 @@
 #include "core/platform/loop.h"
 #include "core/platform/screen_stream.h"
 #include "linux/gnome/mutter_displays.h"
+#include "linux/gnome/node_consumer.h"
 #include "linux/gnome/remote_session.h"
 
 namespace tidewell::gnome {
-
-// Starts consuming PipeWire node `node` (of the session's PipeWire daemon) as the stream asked
-// for by `settings`; throws ScreenError when it cannot. Called on the main thread.
-using NodeConsumer = std::function<std::unique_ptr<ScreenStream>(std::uint32_t node, const StreamSettings& settings,
-                                                                  TaskQueue& queue, StreamHandlers handlers)>;
 
 class GnomeScreens final : public ScreenSource {
 public:
