@@ -54,7 +54,10 @@ GnomeDesktopBackend::GnomeDesktopBackend(Loop& loop, std::shared_ptr<Bus> bus, b
       power_(bus_),
       applications_(loop, nullptr),
       accessibility_(nullptr),
-      permission_(offered, *session_) {}
+      permission_(offered, *session_) {
+    // Keys and text follow the layout mutter types with; until it says, its own default.
+    keymap_ = KeymapWatch::open([events = events_.get()](Keymap keymap) { events->useKeymap(std::move(keymap)); });
+}
 
 GnomeDesktopBackend::~GnomeDesktopBackend() = default;
 

@@ -16,6 +16,7 @@
 #include "linux/gnome/gnome_events.h"
 #include "linux/gnome/gnome_screens.h"
 #include "linux/gnome/gnome_session_power.h"
+#include "linux/gnome/keymap_watch.h"
 #include "linux/gnome/mutter_displays.h"
 #include "linux/gnome/remote_session.h"
 
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<RemoteSession> session_;
     std::unique_ptr<GnomeClipboard> clipboard_;
     std::unique_ptr<GnomeEvents> events_;
+    std::unique_ptr<KeymapWatch> keymap_;
     std::shared_ptr<GnomeScreens> screens_;
     GnomeSessionPower power_;
     apps::DesktopApplications applications_;

@@ -2,6 +2,7 @@
 // of the test's own, and the clipboard as wl-copy and wl-paste see it.
 // GIO's headers name a member `signals`, which Qt's keywords turn into a macro: they come first.
 #include "linux/gnome/gnome_desktop_backend.h"
+#include "linux/gnome/keymap_watch.h"
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,17 @@ TEST_F(GnomeDesktopTest, ClipboardServesTheSecretCountsOtherCopiesAndClearsForGo
     started();
     const auto after = pasted();
     EXPECT_TRUE(!after || after->find("tidewell:2:") == std::string::npos) << *after;
+}
+
+TEST_F(GnomeDesktopTest, TheLayoutComesFromTheCompositorOnceTheSessionHasAKeyboard) {
+    std::optional<Keymap> received;
+    auto watch = KeymapWatch::open([&](Keymap keymap) { received = std::move(keymap); });
+    ASSERT_NE(watch, nullptr);
+    started();
+    ASSERT_TRUE(spinUntil([&] { return received.has_value(); })) << "no keymap from mutter";
+    EXPECT_EQ(received->unshiftedKey(XK_a), 30u);
+    EXPECT_TRUE(received->types(XK_exclam));
+    EXPECT_FALSE(received->types(XK_udiaeresis));  // mutter's own layout is the US one
 }
 
 // The test's own Wayland client, full screen on a monitor, and what it reports.
