@@ -87,6 +87,14 @@ Variant Bus::callNow(const std::string& service, const std::string& path, const 
     return Variant(reply);
 }
 
+bool Bus::nameHasOwner(const std::string& name) {
+    auto reply = callNow("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
+                         g_variant_new("(s)", name.c_str()), 2000);
+    gboolean owned = FALSE;
+    if (reply && g_variant_is_of_type(reply.get(), G_VARIANT_TYPE("(b)"))) g_variant_get(reply.get(), "(b)", &owned);
+    return owned;
+}
+
 std::unique_ptr<Bus::Subscription> Bus::subscribe(const std::string& service, const std::string& interface,
                                                   const std::string& member, const std::string& path,
                                                   Signal handler) {

@@ -48,6 +48,9 @@ public:
     Variant callNow(const std::string& service, const std::string& path, const std::string& interface,
                     const std::string& method, GVariant* parameters, int timeoutMs = 3000);
 
+    // Whether `name` has an owner on the bus; blocking, for the start only.
+    bool nameHasOwner(const std::string& name);
+
     // Delivers a signal of `interface`.`member` from `service`, from any object path unless
     // `path` is given, while the returned handle lives.
     class Subscription {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdio>
 
 namespace tidewell::gnome {
 namespace {
@@ -102,7 +103,8 @@ GnomeClipboard::GnomeClipboard(RemoteSession& session, Loop& loop) : session_(se
     session_.selectionTransfer = [this](const std::string& type, std::uint32_t serial) { transfer(type, serial); };
     session_.began = [this] { enable(); };
     session_.ended = [this] {
-        // The session's selection went with it.
+        // The session's selection went with it; answers to its offers never come.
+        settingSelection_ = 0;
         if (ours_) ++changes_;
         ours_.reset();
         theirs_.reset();
@@ -146,16 +148,25 @@ void GnomeClipboard::offer(Offer offer) {
     theirs_.reset();
     ++generation_;
     ++changes_;
-    session_.whenStarted([this, types, alive = std::weak_ptr<bool>(alive_)](bool ok) {
+    session_.whenStarted([this, types, alive = std::weak_ptr<bool>(alive_)](bool ok) mutable {
         if (!ok || !alive.lock()) return;
-        session_.send("SetSelection", g_variant_new("(@a{sv})", mimeOptions(types)));
+        ++settingSelection_;
+        session_.send("SetSelection", g_variant_new("(@a{sv})", mimeOptions(types)),
+                      [this, alive](const BusReply& reply) {
+            if (!alive.lock()) return;
+            --settingSelection_;
+            if (!reply) std::fprintf(stderr, "GNOME clipboard: the selection was refused: %s\n", reply.error.c_str());
+        });
     });
 }
 
 void GnomeClipboard::ownerChanged(GVariant* options) {
     gboolean ours = FALSE;
     g_variant_lookup(options, "session-is-owner", "b", &ours);
-    if (ours) return;  // counted when the host offered it
+    // The host's own offer was counted when it was made. Another owner announced while that
+    // offer is on its way was announced before it (mutter answers after it announces), so it is
+    // already gone.
+    if (ours || settingSelection_ > 0) return;
     ours_.reset();
     theirs_.reset();
     ++generation_;

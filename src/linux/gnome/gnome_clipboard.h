@@ -59,6 +59,7 @@ private:
     std::optional<Offer> ours_;           // what the host offers while it owns the selection
     std::optional<std::string> theirs_;   // text read ahead from another owner
     std::uint64_t generation_ = 0;        // of the selection, so a late read of an old one is dropped
+    int settingSelection_ = 0;            // offers sent that mutter has not answered yet
     void waitForRead(std::function<void()> then, Loop::Seconds patience);
     void read();
 

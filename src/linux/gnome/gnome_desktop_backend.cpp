@@ -19,14 +19,6 @@ private:
     GnomeClipboard& clipboard_;
 };
 
-bool remoteDesktopOffered(Bus& bus) {
-    auto reply = bus.callNow("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-                             g_variant_new("(s)", "org.gnome.Mutter.RemoteDesktop"));
-    gboolean owned = FALSE;
-    if (reply) g_variant_get(reply.get(), "(b)", &owned);
-    return owned;
-}
-
 }  // namespace
 
 std::unique_ptr<GnomeDesktopBackend> GnomeDesktopBackend::open(Loop& loop, NodeConsumer consumer) {
@@ -35,7 +27,7 @@ std::unique_ptr<GnomeDesktopBackend> GnomeDesktopBackend::open(Loop& loop, NodeC
     auto state = bus->callNow("org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
                               "org.gnome.Mutter.DisplayConfig", "GetCurrentState", nullptr);
     if (!state) return nullptr;
-    const bool offered = remoteDesktopOffered(*bus);
+    const bool offered = bus->nameHasOwner("org.gnome.Mutter.RemoteDesktop");
     return std::unique_ptr<GnomeDesktopBackend>(new GnomeDesktopBackend(loop, std::move(bus), offered, std::move(consumer)));
 }
 

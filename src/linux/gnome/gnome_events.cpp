@@ -1,6 +1,5 @@
 #include "linux/gnome/gnome_events.h"
 
-#include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -21,28 +20,6 @@ constexpr std::uint32_t buttonRight = 0x111;
 constexpr std::uint32_t axisSourceFinger = 1u << 2;
 // mutter turns one unit of a smooth scroll into this many pixels of the client's axis.
 constexpr double pixelsPerAxisUnit = 10;
-
-struct ModifierKey {
-    std::uint64_t flag;
-    Keysym keysym;
-};
-// As the X11 backend maps them: Command -> Control, Shift, Option -> Alt, Control -> Super.
-constexpr std::array<ModifierKey, 4> modifierKeys = {{{eventFlag::command, XK_Control_L},
-                                                      {eventFlag::shift, XK_Shift_L},
-                                                      {eventFlag::alternate, XK_Alt_L},
-                                                      {eventFlag::control, XK_Super_L}}};
-
-Keysym mediaKeysym(MediaKey key) {
-    switch (key) {
-    case MediaKey::soundUp: return XF86XK_AudioRaiseVolume;
-    case MediaKey::soundDown: return XF86XK_AudioLowerVolume;
-    case MediaKey::mute: return XF86XK_AudioMute;
-    case MediaKey::play: return XF86XK_AudioPlay;
-    case MediaKey::next: return XF86XK_AudioNext;
-    case MediaKey::previous: return XF86XK_AudioPrev;
-    }
-    return XF86XK_AudioPlay;
-}
 
 std::u32string codePoints(const std::u16string& text) {
     std::u32string out;
@@ -179,13 +156,13 @@ void GnomeEvents::post(const KeyEvent& event) {
     auto keysym = x11::keysymForKey(event.code);
     started([this, keysym, event](StepQueue::Next next) {
         auto modifiers = [&](bool down) {
-            auto press = [&](const ModifierKey& m) {
+            auto press = [&](const x11::ModifierKey& m) {
                 if (event.flags & m.flag) key(m.keysym, down);
             };
             if (down) {
-                std::for_each(modifierKeys.begin(), modifierKeys.end(), press);
+                std::for_each(x11::modifierKeys.begin(), x11::modifierKeys.end(), press);
             } else {
-                std::for_each(modifierKeys.rbegin(), modifierKeys.rend(), press);
+                std::for_each(x11::modifierKeys.rbegin(), x11::modifierKeys.rend(), press);
             }
         };
         if (event.down) modifiers(true);
@@ -197,7 +174,7 @@ void GnomeEvents::post(const KeyEvent& event) {
 
 void GnomeEvents::postMedia(MediaKey key, bool down) {
     started([this, key, down](StepQueue::Next next) {
-        keysym(mediaKeysym(key), down);
+        keysym(x11::keysymForMedia(key), down);
         next();
     });
 }

@@ -56,6 +56,23 @@ Keysym lowerCase(Keysym keysym) {
 
 }  // namespace
 
+const std::array<ModifierKey, 4> modifierKeys = {{{eventFlag::command, XK_Control_L},
+                                                  {eventFlag::shift, XK_Shift_L},
+                                                  {eventFlag::alternate, XK_Alt_L},
+                                                  {eventFlag::control, XK_Super_L}}};
+
+Keysym keysymForMedia(MediaKey key) {
+    switch (key) {
+    case MediaKey::soundUp: return XF86XK_AudioRaiseVolume;
+    case MediaKey::soundDown: return XF86XK_AudioLowerVolume;
+    case MediaKey::mute: return XF86XK_AudioMute;
+    case MediaKey::play: return XF86XK_AudioPlay;
+    case MediaKey::next: return XF86XK_AudioNext;
+    case MediaKey::previous: return XF86XK_AudioPrev;
+    }
+    return XF86XK_AudioPlay;
+}
+
 std::optional<Keysym> keysymForKey(std::uint16_t code) {
     if (code >= keysyms.size() || keysyms[code] == 0) return std::nullopt;
     return keysyms[code];

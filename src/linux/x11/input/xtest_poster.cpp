@@ -1,11 +1,8 @@
 #include "linux/x11/input/xtest_poster.h"
 
-#include <X11/XF86keysym.h>
-#include <X11/keysym.h>
 #include <xcb/xtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
 
@@ -26,15 +23,6 @@ void click(XConnection& x, std::uint8_t button, bool down) {
                         0, 0, 0);
 }
 
-struct ModifierKey {
-    std::uint64_t flag;
-    Keysym keysym;
-};
-constexpr std::array<ModifierKey, 4> modifierKeys = {{{eventFlag::command, XK_Control_L},
-                                                      {eventFlag::shift, XK_Shift_L},
-                                                      {eventFlag::alternate, XK_Alt_L},
-                                                      {eventFlag::control, XK_Super_L}}};
-
 void modifiers(XKeyboard& keyboard, std::uint64_t flags, bool down) {
     auto press = [&](const ModifierKey& modifier) {
         if (!(flags & modifier.flag)) return;
@@ -45,18 +33,6 @@ void modifiers(XKeyboard& keyboard, std::uint64_t flags, bool down) {
     } else {
         std::for_each(modifierKeys.rbegin(), modifierKeys.rend(), press);
     }
-}
-
-Keysym mediaKeysym(MediaKey key) {
-    switch (key) {
-    case MediaKey::soundUp: return XF86XK_AudioRaiseVolume;
-    case MediaKey::soundDown: return XF86XK_AudioLowerVolume;
-    case MediaKey::mute: return XF86XK_AudioMute;
-    case MediaKey::play: return XF86XK_AudioPlay;
-    case MediaKey::next: return XF86XK_AudioNext;
-    case MediaKey::previous: return XF86XK_AudioPrev;
-    }
-    return XF86XK_AudioPlay;
 }
 
 void typeText(KeyboardThread::Session& session, const std::u16string& text) {
@@ -152,7 +128,7 @@ void XTestPoster::post(const KeyEvent& event) {
 
 void XTestPoster::postMedia(MediaKey key, bool down) {
     keyboard([key, down](KeyboardThread::Session& s) {
-        if (auto code = s.keyboard.unshiftedKey(mediaKeysym(key))) s.keyboard.press(*code, down);
+        if (auto code = s.keyboard.unshiftedKey(keysymForMedia(key))) s.keyboard.press(*code, down);
     });
 }
 
