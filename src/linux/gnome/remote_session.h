@@ -41,6 +41,8 @@ public:
     // A remote-desktop call on the running session (after whenStarted).
     void send(const std::string& method, GVariant* parameters, Bus::Done done = {});
     bool started() const { return state_ == State::started; }
+    // The remote-desktop session's object path; empty while there is none.
+    const std::string& path() const { return remotePath_; }
     // The last start failed (mutter refused or went away).
     bool refused() const { return refused_; }
 

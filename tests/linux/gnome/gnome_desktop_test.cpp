@@ -3,12 +3,15 @@
 // GIO's headers name a member `signals`, which Qt's keywords turn into a macro: they come first.
 #include "linux/gnome/gnome_desktop_backend.h"
 #include "linux/gnome/keymap_watch.h"
+#include "core/capture/worker_queue.h"
+#include "linux/common/pipewire/pipewire_stream.h"
 
 #include <gtest/gtest.h>
 
 #include <QObject>
 #include <X11/keysym.h>
 
+#include <atomic>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -143,6 +146,46 @@ std::string unhex(const std::string& hex) {
     std::string out;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return out;
+}
+
+// The stream of a display, stopped and opened again as a capture restart does: the second
+// opening re-attaches to the same recording of the same session, and pictures come both times.
+TEST_F(GnomeDesktopTest, ARestartedCaptureReattachesToTheSessionsStream) {
+    backend_.reset();
+    backend_ = GnomeDesktopBackend::open(*loop_, [](std::uint32_t node, const StreamSettings& settings, TaskQueue& queue,
+                                                    StreamHandlers handlers) -> std::unique_ptr<ScreenStream> {
+        return std::make_unique<common::PipeWireStream>(common::PipeWireTarget{node, -1}, settings, queue,
+                                                        std::move(handlers));
+    });
+    ASSERT_NE(backend_, nullptr);
+    Probe probe("Meta-1", "#c04020");  // something on the monitor, so that it has pictures to give
+    ASSERT_TRUE(probe.next("ready")) << probe.transcript();
+    WorkerQueue queue("gnome capture");
+    const std::uint32_t second = displayIdOf("Meta-1");
+    std::string firstSession;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::atomic<int> pictures{0};
+        std::atomic<bool> stopped{false};
+        StreamSettings settings;
+        settings.display = second;
+        settings.width = 480;
+        settings.height = 360;
+        settings.layout = PixelLayout::bgra;
+        settings.frameInterval = 0.1;
+        StreamHandlers handlers;
+        handlers.screen = [&](const ScreenSample& sample) {
+            if (sample.status == SampleStatus::complete && sample.picture) ++pictures;
+        };
+        handlers.stopped = [&](const std::string&) { stopped = true; };
+        auto stream = backend_->screens()->open(settings, queue, handlers);
+        EXPECT_TRUE(spinUntil([&] { return pictures > 0 || stopped; })) << "no picture";
+        EXPECT_FALSE(stopped);
+        stream->stop();
+        ASSERT_TRUE(backend_->session().started());
+        if (round == 0) firstSession = backend_->session().path();
+        EXPECT_EQ(backend_->session().path(), firstSession) << "a new session was made";
+    }
 }
 
 TEST_F(GnomeDesktopTest, PointerLandsWhereAimedOnTheSecondMonitorWithButtonsAndScrolls) {
