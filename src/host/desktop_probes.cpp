@@ -1,28 +1,14 @@
 #include "host/desktop_probes.h"
 
-#include <gio/gio.h>
 #include <wayland-client.h>
 
 #include <cstring>
 #include <set>
 
+#include "linux/gnome/bus.h"
+
 namespace tidewell {
 namespace {
-
-bool nameHasOwner(GDBusConnection* bus, const char* name) {
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                  "org.freedesktop.DBus", "NameHasOwner", g_variant_new("(s)", name),
-                                                  G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
-    if (!reply) {
-        g_clear_error(&error);
-        return false;
-    }
-    gboolean owned = FALSE;
-    g_variant_get(reply, "(b)", &owned);
-    g_variant_unref(reply);
-    return owned;
-}
 
 void noteGlobal(void* data, wl_registry*, std::uint32_t, const char* interface, std::uint32_t) {
     static_cast<std::set<std::string>*>(data)->insert(interface);
@@ -34,26 +20,8 @@ const wl_registry_listener globalsListener{noteGlobal, ignoreRemoval};
 
 bool mutterAnswers() {
     // A private connection, so the probe leaves no shared bus object behind.
-    GError* error = nullptr;
-    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!address) {
-        g_clear_error(&error);
-        return false;
-    }
-    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
-        address, static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                                   G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &error);
-    g_free(address);
-    if (!bus) {
-        g_clear_error(&error);
-        return false;
-    }
-    const bool answers = nameHasOwner(bus, "org.gnome.Mutter.RemoteDesktop") &&
-                         nameHasOwner(bus, "org.gnome.Mutter.ScreenCast");
-    g_dbus_connection_close_sync(bus, nullptr, nullptr);
-    g_object_unref(bus);
-    return answers;
+    auto bus = gnome::Bus::open();
+    return bus && bus->nameHasOwner("org.gnome.Mutter.RemoteDesktop") && bus->nameHasOwner("org.gnome.Mutter.ScreenCast");
 }
 
 bool wlrootsAnswers(const std::string& waylandDisplay) {

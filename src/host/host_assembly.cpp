@@ -14,6 +14,8 @@
 #include "core/identity/host_identity.h"
 #include "core/input/input.h"
 #include "core/link/link.h"
+#include "linux/common/pipewire/pipewire_stream.h"
+#include "linux/gnome/gnome_desktop.h"
 #include "linux/x11/desktop/x11_desktop_backend.h"
 #include "linux/wlroots/desktop/wlroots_desktop_backend.h"
 #include "linux/common/secrets/file_store.h"
@@ -33,11 +35,21 @@ namespace {
 HostKeys keysOf(const HostIdentity& identity) { return {identity.identity, identity.pin}; }
 
 // The X11 desktop needs Qt on the same X server: its clipboard and the host's own windows. A
-// wlroots desktop is the compositor of $WAYLAND_DISPLAY, whatever Qt itself runs on.
+// wlroots desktop is the compositor of $WAYLAND_DISPLAY and GNOME's is reached over the session
+// bus, whatever Qt itself runs on.
 std::unique_ptr<DesktopBackend> openBackend(DesktopKind kind, Loop& loop) {
     if (kind == DesktopKind::x11 && QGuiApplication::platformName() == QStringLiteral("xcb"))
         return x11::X11DesktopBackend::open(loop);
     if (kind == DesktopKind::wlroots) return wlroots::WlrootsDesktopBackend::open(loop);
+    if (kind == DesktopKind::gnome) {
+        // mutter's casts are nodes of the session's own PipeWire daemon.
+        auto consumer = [](std::uint32_t node, const StreamSettings& settings, TaskQueue& queue,
+                           StreamHandlers handlers) -> std::unique_ptr<ScreenStream> {
+            return std::make_unique<common::PipeWireStream>(common::PipeWireTarget{node, -1}, settings, queue,
+                                                            std::move(handlers));
+        };
+        return gnome::openGnomeDesktop(loop, consumer);
+    }
     return nullptr;
 }
 

@@ -7,7 +7,7 @@
 #include <QStyleHints>
 
 #include "device/viewer/key_mapping.h"
-#include "linux/x11/input/wheel.h"
+#include "core/input/wheel.h"
 
 namespace tidewell::device {
 
@@ -18,7 +18,7 @@ Point pointOf(const QPointF& p) { return {p.x(), p.y()}; }
 QRectF qrect(const Rect& r) { return {r.x, r.y, r.width, r.height}; }
 
 // Wheel notches (1/8 degree each, 120 per notch) as pixels: one notch is one host wheel step.
-double notchPixels(int eighths) { return eighths / 120.0 * x11::WheelAxis::pixelsPerStep; }
+double notchPixels(int eighths) { return eighths / 120.0 * WheelAxis::pixelsPerStep; }
 
 }  // namespace
 

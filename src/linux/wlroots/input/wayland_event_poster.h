@@ -17,7 +17,7 @@
 #include "core/platform/event_poster.h"
 #include "linux/wlroots/input/typing_keymap.h"
 #include "linux/wlroots/input/virtual_keyboard.h"
-#include "linux/x11/input/wheel.h"
+#include "core/input/wheel.h"
 
 struct zwlr_virtual_pointer_v1;
 
@@ -70,8 +70,8 @@ private:
     TypingKeymap keymap_;
     std::unique_ptr<VirtualKeyboard> keyboard_;
     std::optional<Point> location_;
-    x11::WheelAxis vertical_;
-    x11::WheelAxis horizontal_;
+    WheelAxis vertical_;
+    WheelAxis horizontal_;
     std::deque<Step> steps_;
     bool waiting_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,11 +1,8 @@
 #include "linux/x11/input/xtest_poster.h"
 
-#include <X11/XF86keysym.h>
-#include <X11/keysym.h>
 #include <xcb/xtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
 

@@ -13,7 +13,7 @@
 #include <memory>
 
 #include "linux/x11/input/keyboard_thread.h"
-#include "linux/x11/input/wheel.h"
+#include "core/input/wheel.h"
 #include "linux/x11/connection.h"
 #include "core/platform/event_poster.h"
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "linux/x11/input/wheel.h"
+#include "core/input/wheel.h"
 
-namespace tidewell::x11 {
+namespace tidewell {
 namespace {
 
 TEST(WheelAxis, KeepsWhatIsLeftOfAStepUntilTheDirectionChanges) {
@@ -31,4 +31,4 @@ TEST(WheelAxis, KeepsWhatIsLeftOfAStepUntilTheDirectionChanges) {
 }
 
 }  // namespace
-}  // namespace tidewell::x11
+}  // namespace tidewell

@@ -4,7 +4,7 @@
 // way drops it, so a change of direction is never swallowed by what the last scroll left.
 #include <cmath>
 
-namespace tidewell::x11 {
+namespace tidewell {
 
 class WheelAxis {
 public:
@@ -24,4 +24,4 @@ private:
     double remainder_ = 0;
 };
 
-}  // namespace tidewell::x11
+}  // namespace tidewell
