@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <thread>
 #include <vector>
 
 extern "C" {
 #include <x264.h>
 }
+
+#include "linux/common/video/encoder_threads.h"
 
 namespace tidewell {
 namespace {
@@ -111,8 +112,8 @@ std::unique_ptr<H264Compressor> makeX264Compressor(const H264Settings& settings,
     param.vui.b_fullrange = 0;
     param.b_repeat_headers = 0;  // SPS and PPS travel in every frame's own prefix
     param.b_annexb = 0;          // 4-byte big-endian lengths instead of start codes
-    // Sliced threads keep zero frame delay; a few are enough and spare a shared machine.
-    param.i_threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    // Sliced threads (zero latency's choice) keep zero frame delay.
+    param.i_threads = encoderThreads(usableProcessors(), settings.width, settings.height);
     if (x264_param_apply_profile(&param, "main") < 0) return nullptr;
     x264_t* encoder = x264_encoder_open(&param);
     if (!encoder) return nullptr;
