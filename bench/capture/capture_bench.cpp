@@ -94,6 +94,55 @@ BENCHMARK(SideBySide)
     ->Args({1920, 1080, 1, 0, 0})
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// The side-by-side matrix (bench/capture/side_by_side_matrix.sh runs it and makes the table).
+// Args: content (private_display.h's Content), processors for both pipelines (0: no limit),
+// quality (1 balanced: 1920x1080 screen to 1600x900; 2 sharp: 2560x1440 screen, unscaled),
+// measure picture quality too (1). CPU per frame, frames per second, bit rate, capture to frame
+// latency (ours), PSNR-Y and SSIM-Y of each encoder's output against its own input.
+void Matrix(benchmark::State& state) {
+    if (!haveTools()) return state.SkipWithError("needs Xvfb and ffmpeg");
+    const auto content = static_cast<Content>(state.range(0));
+    const int cpus = int(state.range(1));
+    const auto quality = static_cast<Quality>(state.range(2));
+    const bool measureQuality = state.range(3) != 0;
+    const int sw = quality == Quality::sharp ? 2560 : 1920, sh = quality == Quality::sharp ? 1440 : 1080;
+    const OutputSize size = outputSize(sw, sh, 1, quality);
+    const long rate = long(bitRate(quality));
+    for (auto _ : state) {
+        PrivateDisplay display(sw, sh);
+        display.show(content);
+        const long drawn0 = display.drawn();
+        const auto t0 = std::chrono::steady_clock::now();
+        const Measured ours = runOurs(display.name(), quality, defaultX264Preset, measureSeconds, cpus);
+        const double ourSpan = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.counters["content_fps"] = double(display.drawn() - drawn0) / ourSpan;
+        const Measured theirs = runFfmpeg(display.name(), sw, sh, size.width, size.height, rate, defaultX264Preset,
+                                          measureSeconds, cpus);
+        report(state, ours, theirs);
+        state.counters["cpu_per_frame_ratio"] =
+            theirs.cpuPerFrame() > 0 ? ours.cpuPerFrame() / theirs.cpuPerFrame() : 0;
+        state.counters["ours_kbit_per_s"] = ours.seconds > 0 ? ours.frameBytes * 8 / ours.seconds / 1000 : 0;
+        if (measureQuality) {
+            const PictureQuality oursQ = qualityOfOurs(display.name(), quality, defaultX264Preset, 2, cpus);
+            const PictureQuality theirsQ = qualityOfFfmpeg(display.name(), sw, sh, size.width, size.height, rate,
+                                                           defaultX264Preset, 2, cpus);
+            state.counters["ours_psnr_y"] = oursQ.psnrY;
+            state.counters["ours_ssim_y"] = oursQ.ssimY;
+            state.counters["ffmpeg_psnr_y"] = theirsQ.psnrY;
+            state.counters["ffmpeg_ssim_y"] = theirsQ.ssimY;
+            state.counters["ffmpeg_kbit_per_s"] = theirsQ.bitsPerSecond / 1000;
+        }
+        state.SetIterationTime(ours.seconds + theirs.seconds);
+    }
+}
+BENCHMARK(Matrix)
+    ->ArgNames({"content", "cpus", "quality", "psnr"})
+    ->ArgsProduct({{int(Content::document), int(Content::smallVideo), int(Content::video), int(Content::still)},
+                   {2, 0}, {1}, {1}})
+    ->Args({int(Content::document), 2, 2, 1})
+    ->Args({int(Content::sideways), 2, 1, 1})
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
 // Our capture alone for ten seconds on moving content, every frame acknowledged at once: the
 // frame rate the quality level allows, and no more.
 void Pacing(benchmark::State& state) {

@@ -1,11 +1,14 @@
 #pragma once
-// A private Xvfb of a chosen size for one benchmark, and a child process that keeps its screen
-// moving (the whole picture scrolls sideways at 60 Hz, like a page being scrolled).
+// A private Xvfb of a chosen size for one benchmark, and a child process that draws one kind of
+// content on it: a still desktop-like page, the page scrolling sideways or down at 60 Hz, a
+// small video playing on the still page, or a full-screen video (both at 30 Hz).
 #include <sys/types.h>
 
 #include <string>
 
 namespace tidewell::bench {
+
+enum class Content { still, sideways, document, smallVideo, video };
 
 class PrivateDisplay {
 public:
@@ -15,8 +18,9 @@ public:
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
     const std::string& name() const { return name_; }
 
-    // Shows a still desktop-like picture; with `moving`, scrolls it until stopAnimation().
-    void show(bool moving);
+    // Shows the content, moving until stopAnimation() unless it is still.
+    void show(Content content);
+    void show(bool moving) { show(moving ? Content::sideways : Content::still); }
     void stopAnimation();
     // Pictures the animation has drawn so far (it can fall below 60 per second on a busy
     // machine; a capture that only sends changed pictures cannot send more).
