@@ -104,6 +104,10 @@ std::unique_ptr<H264Compressor> makeX264Compressor(const H264Settings& settings,
     param.i_keyint_max = settings.maxKeyInterval;
     param.rc.i_rc_method = X264_RC_ABR;
     param.rc.i_bitrate = static_cast<int>(settings.bitRate / 1000);  // kbit/s
+    // A floor on the quantiser: on a mostly still screen the average rate would otherwise buy
+    // pictures far finer than anyone sees. Measured: a fifth less on typed text, nothing
+    // changed on scrolling or video, where the quantiser stays above it anyway.
+    param.rc.i_qp_min = 20;
     // What the pictures are: sRGB screens turned into limited-range YCbCr with the BT.601
     // matrix (libyuv's ARGBToI420). Unsaid, decoders take BT.709 for HD sizes.
     param.vui.i_colorprim = 1;   // BT.709 primaries, those of sRGB
