@@ -66,6 +66,22 @@ void report(benchmark::State& state, const Measured& ours, const Measured& their
     state.counters["frame_path_allocs_per_frame"] = ours.framePathAllocationsPerFrame;
 }
 
+// Ours, then ffmpeg, on the display as it is now; the counters and the iteration's time.
+void sideBySide(benchmark::State& state, const PrivateDisplay& display, int sw, int sh, Quality quality, int cpus) {
+    const OutputSize size = outputSize(sw, sh, 1, quality);
+    const long drawn0 = display.drawn();
+    const auto t0 = std::chrono::steady_clock::now();
+    const Measured ours = runOurs(display.name(), quality, defaultX264Preset, measureSeconds, cpus);
+    const double ourSpan = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["content_fps"] = double(display.drawn() - drawn0) / ourSpan;
+    const Measured theirs = runFfmpeg(display.name(), sw, sh, size.width, size.height, long(bitRate(quality)),
+                                      defaultX264Preset, measureSeconds, cpus);
+    report(state, ours, theirs);
+    state.counters["cpu_per_frame_ratio"] = theirs.cpuPerFrame() > 0 ? ours.cpuPerFrame() / theirs.cpuPerFrame() : 0;
+    state.counters["ours_kbit_per_s"] = ours.seconds > 0 ? ours.frameBytes * 8 / ours.seconds / 1000 : 0;
+    state.SetIterationTime(ours.seconds + theirs.seconds);
+}
+
 // Args: screen width, height, quality (0 economy, 1 balanced, 2 sharp), moving (1) or still (0),
 // processors for both pipelines (0: no limit).
 void SideBySide(benchmark::State& state) {
@@ -74,19 +90,11 @@ void SideBySide(benchmark::State& state) {
     const auto quality = static_cast<Quality>(state.range(2));
     const bool moving = state.range(3) != 0;
     const int cpus = int(state.range(4));
-    const OutputSize size = outputSize(sw, sh, 1, quality);
     for (auto _ : state) {
         PrivateDisplay display(sw, sh);
         display.show(moving);
-        const long drawn0 = display.drawn();
-        const auto t0 = std::chrono::steady_clock::now();
-        const Measured ours = runOurs(display.name(), quality, defaultX264Preset, measureSeconds, cpus);
-        const double ourSpan = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.counters["content_fps"] = moving ? double(display.drawn() - drawn0) / ourSpan : 0;
-        const Measured theirs = runFfmpeg(display.name(), sw, sh, size.width, size.height, long(bitRate(quality)),
-                                          defaultX264Preset, measureSeconds, cpus);
-        report(state, ours, theirs);
-        state.SetIterationTime(ours.seconds + theirs.seconds);
+        sideBySide(state, display, sw, sh, quality, cpus);
+        if (!moving) state.counters["content_fps"] = 0;
     }
 }
 BENCHMARK(SideBySide)
@@ -114,17 +122,7 @@ void Matrix(benchmark::State& state) {
     for (auto _ : state) {
         PrivateDisplay display(sw, sh);
         display.show(content);
-        const long drawn0 = display.drawn();
-        const auto t0 = std::chrono::steady_clock::now();
-        const Measured ours = runOurs(display.name(), quality, defaultX264Preset, measureSeconds, cpus);
-        const double ourSpan = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.counters["content_fps"] = double(display.drawn() - drawn0) / ourSpan;
-        const Measured theirs = runFfmpeg(display.name(), sw, sh, size.width, size.height, rate, defaultX264Preset,
-                                          measureSeconds, cpus);
-        report(state, ours, theirs);
-        state.counters["cpu_per_frame_ratio"] =
-            theirs.cpuPerFrame() > 0 ? ours.cpuPerFrame() / theirs.cpuPerFrame() : 0;
-        state.counters["ours_kbit_per_s"] = ours.seconds > 0 ? ours.frameBytes * 8 / ours.seconds / 1000 : 0;
+        sideBySide(state, display, sw, sh, quality, cpus);
         if (measureQuality) {
             const PictureQuality oursQ = qualityOfOurs(display.name(), quality, defaultX264Preset, 2, cpus);
             const PictureQuality theirsQ = qualityOfFfmpeg(display.name(), sw, sh, size.width, size.height, rate,
@@ -135,7 +133,6 @@ void Matrix(benchmark::State& state) {
             state.counters["ffmpeg_ssim_y"] = theirsQ.ssimY;
             state.counters["ffmpeg_kbit_per_s"] = theirsQ.bitsPerSecond / 1000;
         }
-        state.SetIterationTime(ours.seconds + theirs.seconds);
     }
 }
 BENCHMARK(Matrix)
