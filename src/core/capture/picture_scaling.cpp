@@ -84,10 +84,13 @@ Rect outputArea(Rect area, int grabWidth, int grabHeight, int width, int height,
         // source pixel therefore reaches the output pixels its neighbours map to. Two more on
         // each side cover the rounding of the scaler's fixed-point steps.
         constexpr std::int64_t taps = 2;
-        left = left * width / grabWidth - taps;
         top = top * height / grabHeight - taps;
-        right = (right * width + grabWidth - 1) / grabWidth + taps;
         bottom = (bottom * height + grabHeight - 1) / grabHeight + taps;
+        // Whole rows: libyuv's clipped scale bounds the source it reads by the full width but
+        // starts that span at the clip's left edge, so a clip away from the left edge reads past
+        // the end of each row, and past the end of the grab on its last row.
+        left = 0;
+        right = width;
     }
     if (layout == PixelLayout::i420) {
         // Chroma comes from whole 2x2 blocks.

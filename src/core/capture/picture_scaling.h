@@ -21,7 +21,8 @@ bool scaleInto(BgraView grab, Picture& out, std::vector<std::uint8_t>& scratch);
 bool scaleInto(BgraView grab, Picture& out, std::vector<std::uint8_t>& scratch, std::span<const Rect> areas);
 
 // The output pixels that a change of `area` (grab pixels) can reach: the scaler's taps around
-// it, and for I420 whole 2x2 chroma blocks. Clipped to the output; may be empty.
+// it (whole rows when scaling), and for I420 whole 2x2 chroma blocks. Clipped to the output;
+// may be empty.
 Rect outputArea(Rect area, int grabWidth, int grabHeight, int width, int height, PixelLayout layout);
 
 }  // namespace tidewell

@@ -2,6 +2,8 @@
 // composes equals, byte for byte, a full conversion of the same screen with the same windows
 // hidden and the same cursor, whichever picture of the pool it lands in.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -148,6 +150,59 @@ TEST(PictureStageChanges, PartialPicturesEqualFullConversions) {
             while (held.size() > std::size_t(c.held)) held.pop_front();
         }
         EXPECT_EQ(used.size(), std::size_t(c.held) + 1);  // the rotation the case is about
+    }
+}
+
+// A view that ends where a page that cannot be read begins, as a shared-memory grab does:
+// reading past its last pixel faults instead of passing unnoticed.
+class GuardedView {
+public:
+    GuardedView(int w, int h) : width(w), height(h) {
+        const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+        const std::size_t bytes = std::size_t(w) * 4 * std::size_t(h);
+        mapped_ = (bytes + page - 1) / page * page + page;
+        base_ = static_cast<std::uint8_t*>(mmap(nullptr, mapped_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        if (base_ == MAP_FAILED) return;
+        mprotect(base_ + mapped_ - page, page, PROT_NONE);
+        pixels = base_ + (mapped_ - page - bytes);
+    }
+    ~GuardedView() {
+        if (base_ != MAP_FAILED) munmap(base_, mapped_);
+    }
+    GuardedView(const GuardedView&) = delete;
+    GuardedView& operator=(const GuardedView&) = delete;
+    BgraView view() { return {pixels, width * 4, width, height}; }
+
+    int width, height;
+    std::uint8_t* pixels = nullptr;
+
+private:
+    std::uint8_t* base_ = static_cast<std::uint8_t*>(MAP_FAILED);
+    std::size_t mapped_ = 0;
+};
+
+TEST(PictureStageChanges, ScalingPartsReadsNothingBeyondTheView) {
+    for (const PixelLayout layout : {PixelLayout::i420, PixelLayout::bgra}) {
+        SCOPED_TRACE(layout == PixelLayout::i420 ? "I420" : "BGRA");
+        GuardedView view(1920, 1080);
+        ASSERT_TRUE(view.pixels);
+        Screen screen(1920, 1080);
+        screen.paint({0, 0, 1920, 1080}, 1);
+        std::memcpy(view.pixels, screen.bytes.data(), screen.bytes.size());
+        PictureStage stage(StageSettings{1920, 1080, 1600, 900, layout, false, 2});
+        ASSERT_TRUE(stage.note(SourceChanges{true, std::nullopt, std::nullopt}));
+        ASSERT_TRUE(stage.compose(view.view(), {}, *stage.freePicture()));
+        // Changes at the bottom right and along the last row, away from the left edge.
+        const std::vector<Rect> areas{{1800, 1060, 120, 20}, {900, 1077, 40, 3}};
+        for (const Rect& area : areas) screen.paint(area, 2);
+        std::memcpy(view.pixels, screen.bytes.data(), screen.bytes.size());
+        ASSERT_TRUE(stage.note(SourceChanges{true, std::nullopt, std::nullopt, areas}));
+        auto picture = stage.freePicture();
+        ASSERT_TRUE(stage.compose(view.view(), {}, *picture));
+        Picture want(layout, 1600, 900);
+        std::vector<std::uint8_t> scratch;
+        ASSERT_TRUE(scaleInto(screen.view(), want, scratch));
+        expectSame(*picture, want);
     }
 }
 
