@@ -20,6 +20,8 @@
 #include <benchmark/benchmark.h>
 
 #include <libyuv/convert.h>
+#include <libyuv/scale.h>
+#include <libyuv/scale_argb.h>
 
 #include <atomic>
 #include <chrono>
@@ -31,6 +33,7 @@
 
 #include "allocation_count.h"
 #include "core/capture/capture_settings.h"
+#include "core/capture/encoder.h"
 #include "core/capture/worker_queue.h"
 #include "linux/x11/capture/x11_displays.h"
 #include "linux/x11/capture/x11_screen_source.h"
@@ -69,6 +72,22 @@ void report(benchmark::State& state, const Measured& ours, const Measured& their
     state.counters["frame_path_allocs_per_frame"] = ours.framePathAllocationsPerFrame;
 }
 
+// Ours, then ffmpeg, on the display as it is now; the counters and the iteration's time.
+void sideBySide(benchmark::State& state, const PrivateDisplay& display, int sw, int sh, Quality quality, int cpus) {
+    const OutputSize size = outputSize(sw, sh, 1, quality);
+    const long drawn0 = display.drawn();
+    const auto t0 = std::chrono::steady_clock::now();
+    const Measured ours = runOurs(display.name(), quality, common::defaultX264Preset, measureSeconds, cpus);
+    const double ourSpan = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.counters["content_fps"] = double(display.drawn() - drawn0) / ourSpan;
+    const Measured theirs = runFfmpeg(display.name(), sw, sh, size.width, size.height, long(bitRate(quality)),
+                                      common::defaultX264Preset, measureSeconds, cpus);
+    report(state, ours, theirs);
+    state.counters["cpu_per_frame_ratio"] = theirs.cpuPerFrame() > 0 ? ours.cpuPerFrame() / theirs.cpuPerFrame() : 0;
+    state.counters["ours_kbit_per_s"] = ours.seconds > 0 ? ours.frameBytes * 8 / ours.seconds / 1000 : 0;
+    state.SetIterationTime(ours.seconds + theirs.seconds);
+}
+
 // Args: screen width, height, quality (0 economy, 1 balanced, 2 sharp), moving (1) or still (0),
 // processors for both pipelines (0: no limit).
 void SideBySide(benchmark::State& state) {
@@ -77,19 +96,11 @@ void SideBySide(benchmark::State& state) {
     const auto quality = static_cast<Quality>(state.range(2));
     const bool moving = state.range(3) != 0;
     const int cpus = int(state.range(4));
-    const OutputSize size = outputSize(sw, sh, 1, quality);
     for (auto _ : state) {
         PrivateDisplay display(sw, sh);
         display.show(moving);
-        const long drawn0 = display.drawn();
-        const auto t0 = std::chrono::steady_clock::now();
-        const Measured ours = runOurs(display.name(), quality, common::defaultX264Preset, measureSeconds, cpus);
-        const double ourSpan = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        state.counters["content_fps"] = moving ? double(display.drawn() - drawn0) / ourSpan : 0;
-        const Measured theirs = runFfmpeg(display.name(), sw, sh, size.width, size.height, long(bitRate(quality)),
-                                          common::defaultX264Preset, measureSeconds, cpus);
-        report(state, ours, theirs);
-        state.SetIterationTime(ours.seconds + theirs.seconds);
+        sideBySide(state, display, sw, sh, quality, cpus);
+        if (!moving) state.counters["content_fps"] = 0;
     }
 }
 BENCHMARK(SideBySide)
@@ -148,6 +159,44 @@ BENCHMARK(Wlroots)
     ->Args({1920, 1080, 1, 1})
     ->Args({1280, 720, 1, 1})
     ->Args({1920, 1080, 1, 0})
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// The side-by-side matrix (bench/capture/side_by_side_matrix.sh runs it and makes the table).
+// Args: content (private_display.h's Content), processors for both pipelines (0: no limit),
+// quality (1 balanced: 1920x1080 screen to 1600x900; 2 sharp: 2560x1440 screen, unscaled),
+// measure picture quality too (1). CPU per frame, frames per second, bit rate, capture to frame
+// latency (ours), PSNR-Y and SSIM-Y of each encoder's output against its own input.
+void Matrix(benchmark::State& state) {
+    if (!haveTools()) return state.SkipWithError("needs Xvfb and ffmpeg");
+    const auto content = static_cast<Content>(state.range(0));
+    const int cpus = int(state.range(1));
+    const auto quality = static_cast<Quality>(state.range(2));
+    const bool measureQuality = state.range(3) != 0;
+    const int sw = quality == Quality::sharp ? 2560 : 1920, sh = quality == Quality::sharp ? 1440 : 1080;
+    const OutputSize size = outputSize(sw, sh, 1, quality);
+    const long rate = long(bitRate(quality));
+    for (auto _ : state) {
+        PrivateDisplay display(sw, sh);
+        display.show(content);
+        sideBySide(state, display, sw, sh, quality, cpus);
+        if (measureQuality) {
+            const PictureQuality oursQ = qualityOfOurs(display.name(), quality, common::defaultX264Preset, 2, cpus);
+            const PictureQuality theirsQ = qualityOfFfmpeg(display.name(), sw, sh, size.width, size.height, rate,
+                                                           common::defaultX264Preset, 2, cpus);
+            state.counters["ours_psnr_y"] = oursQ.psnrY;
+            state.counters["ours_ssim_y"] = oursQ.ssimY;
+            state.counters["ffmpeg_psnr_y"] = theirsQ.psnrY;
+            state.counters["ffmpeg_ssim_y"] = theirsQ.ssimY;
+            state.counters["ffmpeg_kbit_per_s"] = theirsQ.bitsPerSecond / 1000;
+        }
+    }
+}
+BENCHMARK(Matrix)
+    ->ArgNames({"content", "cpus", "quality", "psnr"})
+    ->ArgsProduct({{int(Content::document), int(Content::smallVideo), int(Content::video), int(Content::still)},
+                   {2, 0}, {1}, {1}})
+    ->Args({int(Content::document), 2, 2, 1})
+    ->Args({int(Content::sideways), 2, 1, 1})
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // Our capture alone for ten seconds on moving content, every frame acknowledged at once: the
@@ -223,6 +272,79 @@ BENCHMARK_CAPTURE(X264Preset, ultrafast, "ultrafast")->UseManualTime()->Unit(ben
 BENCHMARK_CAPTURE(X264Preset, superfast, "superfast")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(X264Preset, veryfast, "veryfast")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(X264Preset, faster, "faster")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Encoding alone at 1600x900, 5 Mbit/s, on a still page of text where one glyph is typed per
+// frame: the bit rate and picture quality of a mostly still screen (where the quantiser floor
+// matters: without one, x264 spends the whole rate on pictures that barely change).
+void TypingX264(benchmark::State& state) {
+    constexpr int w = 1600, h = 900, frames = 120;
+    testing::Image page{w, h, std::vector<std::uint8_t>(std::size_t(w) * 4 * h)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::uint8_t* px = &page.bgra[(std::size_t(y) * w + std::size_t(x)) * 4];
+            const bool text = y < h / 2 && (y % 24) < 12 && ((x * 7 + y * 3) % 11) < 5;
+            px[0] = px[1] = px[2] = text ? 30 : 240;
+            px[3] = 255;
+        }
+    double psnrSum = 0, bytes = 0;
+    long encoded = 0;
+    for (auto _ : state) {
+        auto compressor = common::makeX264Compressor(H264Settings{w, h, 5'000'000, 60, 45, 2});
+        testing::H264Decoder decoder;
+        testing::Image screen = page;
+        psnrSum = bytes = 0;
+        encoded = 0;
+        for (int i = 0; i < frames; ++i) {
+            // The next glyph: an 8x12 block of "ink" on the empty lower half.
+            const int gx = 40 + (i % 150) * 10, gy = h / 2 + 40 + (i / 150) * 24;
+            for (int y = gy; y < gy + 12; ++y)
+                for (int x = gx; x < gx + 8; ++x)
+                    if ((x * 5 + y * 3) % 4 < 2) std::fill_n(&screen.bgra[(std::size_t(y) * w + std::size_t(x)) * 4], 3, 20);
+            Picture p(PixelLayout::i420, w, h);
+            libyuv::ARGBToI420(screen.bgra.data(), w * 4, p.plane(0), p.stride(0), p.plane(1), p.stride(1), p.plane(2),
+                               p.stride(2), w, h);
+            auto out = compressor->encode(p, i / 60.0);
+            if (!out) continue;
+            auto frame = Encoder::frame(*out);
+            if (!frame) continue;
+            bytes += double(out->data.size());
+            for (auto& image : decoder.decode(*frame)) psnrSum += testing::psnr(image, screen);
+            ++encoded;
+        }
+    }
+    state.counters["psnr_db"] = encoded ? psnrSum / double(encoded) : 0;
+    state.counters["kbit_per_s"] = encoded ? bytes * 8 / (double(encoded) / 60.0) / 1000 : 0;
+}
+BENCHMARK(TypingX264)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Scaling and converting a 1920x1080 BGRA screen to 1600x900 I420 (the 6:5 of balanced), per
+// frame: the pipeline's way (bilinear BGRA scale, then BGRA -> I420 at the output size) against
+// converting at the screen's size first and scaling the three I420 planes (a quarter of the
+// bytes per pixel to scale, a third more pixels to convert).
+void Scaler(benchmark::State& state) {
+    constexpr int sw = 1920, sh = 1080, w = 1600, h = 900;
+    std::vector<std::uint8_t> screen(std::size_t(sw) * 4 * sh);
+    for (std::size_t i = 0; i < screen.size(); ++i) screen[i] = static_cast<std::uint8_t>((i * 2654435761u) >> 13);
+    Picture out(PixelLayout::i420, w, h);
+    std::vector<std::uint8_t> scratch(std::size_t(w) * 4 * h);
+    Picture full(PixelLayout::i420, sw, sh);
+    const bool convertFirst = state.range(0) != 0;
+    for (auto _ : state) {
+        if (convertFirst) {
+            libyuv::ARGBToI420(screen.data(), sw * 4, full.plane(0), full.stride(0), full.plane(1), full.stride(1),
+                               full.plane(2), full.stride(2), sw, sh);
+            libyuv::I420Scale(full.plane(0), full.stride(0), full.plane(1), full.stride(1), full.plane(2),
+                              full.stride(2), sw, sh, out.plane(0), out.stride(0), out.plane(1), out.stride(1),
+                              out.plane(2), out.stride(2), w, h, libyuv::kFilterBilinear);
+        } else {
+            libyuv::ARGBScale(screen.data(), sw * 4, sw, sh, scratch.data(), w * 4, w, h, libyuv::kFilterBilinear);
+            libyuv::ARGBToI420(scratch.data(), w * 4, out.plane(0), out.stride(0), out.plane(1), out.stride(1),
+                               out.plane(2), out.stride(2), w, h);
+        }
+        benchmark::DoNotOptimize(out.plane(0)[0]);
+    }
+}
+BENCHMARK(Scaler)->ArgNames({"convert_first"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The frame path below the hand-off: grab (MIT-SHM), cursor, scale and convert, x264, on a real
 // capture queue while the screen scrolls. Counts operator new on that queue per complete frame

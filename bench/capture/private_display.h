@@ -1,6 +1,7 @@
 #pragma once
-// A private Xvfb of a chosen size for one benchmark, and a child process that keeps its screen
-// moving (the whole picture scrolls sideways at 60 Hz, like a page being scrolled).
+// A private Xvfb of a chosen size for one benchmark, and a child process that draws one kind of
+// content on it: a still desktop-like page, the page scrolling sideways or down at 60 Hz, a
+// small video playing on the still page, or a full-screen video (both at 30 Hz).
 #include <sys/types.h>
 
 #include <cstdint>
@@ -17,6 +18,8 @@ std::vector<std::uint8_t> desktopPattern(int width, int height);
 // Pixels the moving case scrolls by per picture, 60 pictures a second.
 inline constexpr int scrollStep = 4;
 
+enum class Content { still, sideways, document, smallVideo, video };
+
 class PrivateDisplay {
 public:
     PrivateDisplay(int width, int height);  // throws std::runtime_error when Xvfb does not start
@@ -26,8 +29,9 @@ public:
     const std::string& name() const { return name_; }
     pid_t server() const { return server_; }
 
-    // Shows a still desktop-like picture; with `moving`, scrolls it until stopAnimation().
-    void show(bool moving);
+    // Shows the content, moving until stopAnimation() unless it is still.
+    void show(Content content);
+    void show(bool moving) { show(moving ? Content::sideways : Content::still); }
     void stopAnimation();
     // Pictures the animation has drawn so far (it can fall below 60 per second on a busy
     // machine; a capture that only sends changed pictures cannot send more).

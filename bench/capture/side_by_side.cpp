@@ -15,11 +15,13 @@
 #include <iterator>
 #include <sstream>
 #include <mutex>
+#include <regex>
 #include <thread>
 #include <vector>
 
 #include "allocation_count.h"
 #include "core/capture/capture.h"
+#include "core/capture/capture_settings.h"
 #include "linux/x11/capture/x11_displays.h"
 #include "linux/x11/capture/x11_screen_source.h"
 #include "fakes/thread_loop.h"
@@ -63,18 +65,49 @@ private:
     std::size_t head_ = 0, count_ = 0;
 };
 
+// Files for the quality run: the encoder's input pictures as raw I420 and its output as an
+// Annex B stream, both for ffmpeg to compare.
+struct Recording {
+    std::ofstream pictures;
+    std::ofstream stream;
+    void record(const Picture& picture, const H264Output& out) {
+        for (int p = 0; p < 3; ++p) {
+            const int w = p ? picture.width() / 2 : picture.width(), h = p ? picture.height() / 2 : picture.height();
+            for (int y = 0; y < h; ++y)
+                pictures.write(reinterpret_cast<const char*>(picture.plane(p) + y * picture.stride(p)), w);
+        }
+        static constexpr char startCode[] = {0, 0, 0, 1};
+        for (const auto& set : {out.sps, out.pps}) {
+            stream.write(startCode, 4);
+            stream.write(reinterpret_cast<const char*>(set.data()), std::streamsize(set.size()));
+        }
+        for (std::size_t at = 0; at + 4 <= out.data.size();) {
+            const std::size_t size = std::size_t(out.data[at]) << 24 | std::size_t(out.data[at + 1]) << 16 |
+                                     std::size_t(out.data[at + 2]) << 8 | out.data[at + 3];
+            stream.write(startCode, 4);
+            stream.write(reinterpret_cast<const char*>(out.data.data() + at + 4), std::streamsize(size));
+            at += 4 + size;
+        }
+    }
+};
+
 class Stamping final : public H264Compressor {
 public:
-    Stamping(std::unique_ptr<H264Compressor> inner, Stamps& stamps) : inner_(std::move(inner)), stamps_(stamps) {}
+    Stamping(std::unique_ptr<H264Compressor> inner, Stamps& stamps, Recording* recording)
+        : inner_(std::move(inner)), stamps_(stamps), recording_(recording) {}
     std::optional<H264Output> encode(const Picture& picture, Loop::Seconds time) override {
         auto out = inner_->encode(picture, time);
-        if (out) stamps_.push(time);
+        if (out) {
+            stamps_.push(time);
+            if (recording_) recording_->record(picture, *out);
+        }
         return out;
     }
 
 private:
     std::unique_ptr<H264Compressor> inner_;
     Stamps& stamps_;
+    Recording* recording_;
 };
 
 // The last `cpus` processors this process may use, as a taskset list ("" for no limit).
@@ -121,18 +154,17 @@ double percentile(std::vector<double> values, double p) {
 
 }  // namespace
 
-Measured runOurs(const std::string& display, Quality quality, const std::string& preset, double seconds, int cpus) {
-    return runCapture(std::make_shared<x11::X11Displays>(display), std::make_shared<x11::X11ScreenSource>(display), quality, preset,
-                      seconds, cpus);
-}
+namespace {
 
-Measured runCapture(std::shared_ptr<Displays> displays, std::shared_ptr<ScreenSource> screens, Quality quality,
-                    const std::string& preset, double seconds, int cpus) {
+Measured runCaptureRecording(std::shared_ptr<Displays> displays, std::shared_ptr<ScreenSource> screens,
+                             Quality quality, const std::string& preset, double seconds, int cpus,
+                             Recording* recording) {
     const Pinned pinned(processorList(cpus));
     Stamps stamps;
     std::vector<double> latencies;
     latencies.reserve(20'000);
     std::atomic<long> frames{0};
+    std::atomic<double> bytes{0};
     std::atomic<bool> measuring{false};
     Measured m;
     {
@@ -141,17 +173,18 @@ Measured runCapture(std::shared_ptr<Displays> displays, std::shared_ptr<ScreenSo
         services.loop = &loop;
         services.displays = displays;
         services.screens = screens;
-        services.compressors = [&stamps, preset](const H264Settings& settings) -> std::unique_ptr<H264Compressor> {
+        services.compressors = [&stamps, preset, recording](const H264Settings& settings) -> std::unique_ptr<H264Compressor> {
             auto inner = common::makeX264Compressor(settings, preset);
             if (!inner) return nullptr;
-            return std::make_unique<Stamping>(std::move(inner), stamps);
+            return std::make_unique<Stamping>(std::move(inner), stamps, recording);
         };
         services.jpegWriters = common::turboJpegWriters();
         auto capture = Capture::create(services);
         std::weak_ptr<Capture> weak = capture;
-        capture->frame = [&, weak](Bytes) {
+        capture->frame = [&, weak](Bytes frame) {
             const double latency = steady() - stamps.pop();
             if (measuring && latencies.size() < latencies.capacity()) latencies.push_back(latency);
+            if (measuring) bytes = bytes + double(frame.size());
             ++frames;
             if (auto c = weak.lock()) c->acknowledge();  // a device that answers at once
         };
@@ -161,12 +194,14 @@ Measured runCapture(std::shared_ptr<Displays> displays, std::shared_ptr<ScreenSo
 
         loop.run([&] { measuring = true; });
         const long frames0 = frames;
+        const double bytes0 = bytes;
         const double cpu0 = cpuOf(RUSAGE_SELF), t0 = steady();
         const Allocations a0 = allocations();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         const Allocations a1 = allocations();
         const double t1 = steady(), cpu1 = cpuOf(RUSAGE_SELF);
         const long frames1 = frames;
+        m.frameBytes = bytes - bytes0;
         loop.run([&] {
             measuring = false;
             capture->stop();
@@ -185,6 +220,25 @@ Measured runCapture(std::shared_ptr<Displays> displays, std::shared_ptr<ScreenSo
     return m;
 }
 
+Measured runOursRecording(const std::string& display, Quality quality, const std::string& preset, double seconds,
+                          int cpus, Recording* recording) {
+    return runCaptureRecording(std::make_shared<x11::X11Displays>(display),
+                               std::make_shared<x11::X11ScreenSource>(display), quality, preset, seconds, cpus,
+                               recording);
+}
+
+}  // namespace
+
+Measured runCapture(std::shared_ptr<Displays> displays, std::shared_ptr<ScreenSource> screens, Quality quality,
+                    const std::string& preset, double seconds, int cpus) {
+    return runCaptureRecording(std::move(displays), std::move(screens), quality, preset, seconds, cpus, nullptr);
+}
+
+Measured runOurs(const std::string& display, Quality quality, const std::string& preset, double seconds, int cpus) {
+    return runOursRecording(display, quality, preset, seconds, cpus, nullptr);
+}
+
+// utime + stime of a running process (all its threads), in seconds.
 double processCpu(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
@@ -224,16 +278,15 @@ Measured runFfmpeg(const std::string& display, int screenWidth, int screenHeight
     char progressPath[] = "/tmp/tidewell-ffmpeg-XXXXXX";
     const int fd = mkstemp(progressPath);
     close(fd);
-    const std::string threads = std::to_string(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
     std::vector<std::string> args = {
         "taskset", "-c", processorList(cpus).empty() ? processorList(CPU_SETSIZE) : processorList(cpus),
         "ffmpeg", "-hide_banner", "-loglevel", "fatal", "-nostdin", "-y",
         "-f", "x11grab", "-draw_mouse", "1", "-framerate", "60",
         "-video_size", std::to_string(screenWidth) + "x" + std::to_string(screenHeight), "-i", display + "+0,0",
         "-progress", progressPath, "-stats_period", "0.1",
-        "-vf", "scale=" + std::to_string(width) + ":" + std::to_string(height) + ":flags=bilinear",
+        "-vf", "scale=" + std::to_string(width) + ":" + std::to_string(height),
         "-pix_fmt", "yuv420p", "-c:v", "libx264", "-preset", preset, "-tune", "zerolatency",
-        "-profile:v", "main", "-bf", "0", "-g", "45", "-b:v", std::to_string(bitRate), "-threads", threads,
+        "-profile:v", "main", "-bf", "0", "-g", "45", "-b:v", std::to_string(bitRate),
         "-f", "null", "-"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
@@ -256,6 +309,104 @@ Measured runFfmpeg(const std::string& display, int screenWidth, int screenHeight
     m.frames = static_cast<long>(fps * m.seconds);
     m.cpuSeconds = cpu1 - cpu0;
     return m;
+}
+
+namespace {
+
+// A scratch directory for one quality run, gone afterwards with its files.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        char path[] = "/tmp/tidewell-quality-XXXXXX";
+        if (mkdtemp(path)) path_ = path;
+    }
+    ~ScratchDirectory() {
+        if (!path_.empty()) std::system(("rm -rf " + path_).c_str());
+    }
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// ffmpeg's psnr and ssim filters: the Annex B stream decoded against the raw I420 pictures.
+PictureQuality compare(const std::string& dir, const std::string& stream, const std::string& pictures, int width,
+                       int height) {
+    const std::string log = dir + "/compare.log";
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    const std::string command = "ffmpeg -hide_banner -nostdin -loglevel info -r 60 -f h264 -i " + stream +
+                                " -f rawvideo -pix_fmt yuv420p -s " + size + " -r 60 -i " + pictures +
+                                " -lavfi '[0:v]split[a0][a1];[1:v]split[b0][b1];[a0][b0]psnr;[a1][b1]ssim' -f null - 2>" +
+                                log;
+    PictureQuality q;
+    if (std::system(command.c_str()) != 0) return q;
+    const std::string text = readAll(log);
+    std::smatch psnr, ssim;
+    if (!std::regex_search(text, psnr, std::regex(R"(PSNR y:([0-9.]+|inf))")) ||
+        !std::regex_search(text, ssim, std::regex(R"(SSIM Y:([0-9.]+))")))
+        return q;
+    q.psnrY = psnr[1] == "inf" ? 99 : std::stod(psnr[1]);
+    q.ssimY = std::stod(ssim[1]);
+    q.measured = true;
+    return q;
+}
+
+double fileSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    return in ? double(in.tellg()) : 0;
+}
+
+}  // namespace
+
+PictureQuality qualityOfOurs(const std::string& display, Quality quality, const std::string& preset, double seconds,
+                             int cpus) {
+    ScratchDirectory dir;
+    if (dir.path().empty()) return {};
+    Recording recording;
+    recording.pictures.open(dir.path() + "/ours.yuv", std::ios::binary);
+    recording.stream.open(dir.path() + "/ours.h264", std::ios::binary);
+    int width = 0, height = 0;
+    {
+        const auto displays = x11::X11Displays(display).list();
+        if (displays.empty()) return {};
+        const OutputSize size = outputSize(double(displays.front().bounds.width), double(displays.front().bounds.height), 1, quality);
+        width = size.width;
+        height = size.height;
+    }
+    runOursRecording(display, quality, preset, seconds, cpus, &recording);
+    recording.pictures.close();
+    recording.stream.close();
+    return compare(dir.path(), dir.path() + "/ours.h264", dir.path() + "/ours.yuv", width, height);
+}
+
+PictureQuality qualityOfFfmpeg(const std::string& display, int screenWidth, int screenHeight, int width, int height,
+                               long bitRate, const std::string& preset, double seconds, int cpus) {
+    ScratchDirectory dir;
+    if (dir.path().empty()) return {};
+    const std::string stream = dir.path() + "/ffmpeg.h264", pictures = dir.path() + "/ffmpeg.yuv";
+    // The same pipeline as runFfmpeg, the scaled pictures also written out beside the stream.
+    // Both the input and each output are limited: raw pictures fill a disk in a minute.
+    const std::string most = std::to_string(static_cast<long>(seconds * 60));
+    const std::string command =
+        "taskset -c " + (processorList(cpus).empty() ? processorList(CPU_SETSIZE) : processorList(cpus)) +
+        " ffmpeg -hide_banner -nostdin -loglevel fatal -y -f x11grab -draw_mouse 1 -framerate 60 -video_size " +
+        std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + " -t " + std::to_string(seconds) + " -i " +
+        display + "+0,0 -filter_complex '[0:v]scale=" + std::to_string(width) + ":" + std::to_string(height) +
+        ",format=yuv420p,split[e][r]' -map '[e]' -frames:v " + most + " -c:v libx264 -preset " + preset +
+        " -tune zerolatency -profile:v main -bf 0 -g 45 -b:v " + std::to_string(bitRate) + " -f h264 " + stream +
+        " -map '[r]' -frames:v " + most + " -f rawvideo " + pictures;
+    if (std::system(command.c_str()) != 0) return {};
+    PictureQuality q = compare(dir.path(), stream, pictures, width, height);
+    const double frames = fileSize(pictures) / (double(width) * double(height) * 1.5);
+    if (frames > 0) q.bitsPerSecond = fileSize(stream) * 8 / (frames / 60);
+    return q;
 }
 
 }  // namespace tidewell::bench

@@ -22,6 +22,7 @@ struct Measured {
     double latencyP50 = 0, latencyP95 = 0, latencyP99 = 0;  // seconds
     double allocationsPerFrame = 0;
     double framePathAllocationsPerFrame = 0;
+    double frameBytes = 0;  // compressed bytes of the measured frames (ours only)
     double fps() const { return seconds > 0 ? double(frames) / seconds : 0; }
     double cpuPerFrame() const { return frames > 0 ? cpuSeconds / double(frames) : 0; }
 };
@@ -35,8 +36,22 @@ Measured runCapture(std::shared_ptr<Displays> displays, std::shared_ptr<ScreenSo
 // The same on an X display.
 Measured runOurs(const std::string& display, Quality quality, const std::string& preset, double seconds, int cpus);
 
-// ffmpeg -f x11grab + libx264 at the same size, bit rate, preset and zero-latency tuning.
+// ffmpeg -f x11grab + libx264 at the same size, bit rate, preset and zero-latency tuning, with
+// its own defaults otherwise (threads, scaler), as a user would run it.
 Measured runFfmpeg(const std::string& display, int screenWidth, int screenHeight, int width, int height,
                    long bitRate, const std::string& preset, double seconds, int cpus);
+
+// What the encoder made of its input over a short run, by ffmpeg's psnr and ssim filters on
+// the decoded stream against the pictures that went into the encoder (the scaled screen).
+struct PictureQuality {
+    double psnrY = 0;  // dB
+    double ssimY = 0;
+    double bitsPerSecond = 0;  // over the frames encoded, at 60 a second (ffmpeg only)
+    bool measured = false;
+};
+PictureQuality qualityOfOurs(const std::string& display, Quality quality, const std::string& preset, double seconds,
+                             int cpus);
+PictureQuality qualityOfFfmpeg(const std::string& display, int screenWidth, int screenHeight, int width, int height,
+                               long bitRate, const std::string& preset, double seconds, int cpus);
 
 }  // namespace tidewell::bench

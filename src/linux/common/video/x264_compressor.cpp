@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <thread>
 #include <vector>
 
 extern "C" {
 #include <x264.h>
 }
+
+#include "linux/common/video/encoder_threads.h"
 
 namespace tidewell::common {
 namespace {
@@ -103,6 +104,10 @@ std::unique_ptr<H264Compressor> makeX264Compressor(const H264Settings& settings,
     param.i_keyint_max = settings.maxKeyInterval;
     param.rc.i_rc_method = X264_RC_ABR;
     param.rc.i_bitrate = static_cast<int>(settings.bitRate / 1000);  // kbit/s
+    // A floor on the quantiser: on a mostly still screen the average rate would otherwise buy
+    // pictures far finer than anyone sees. Measured: a fifth less on typed text, nothing
+    // changed on scrolling or video, where the quantiser stays above it anyway.
+    param.rc.i_qp_min = 20;
     // What the pictures are: sRGB screens turned into limited-range YCbCr with the BT.601
     // matrix (libyuv's ARGBToI420). Unsaid, decoders take BT.709 for HD sizes.
     param.vui.i_colorprim = 1;   // BT.709 primaries, those of sRGB
@@ -111,8 +116,8 @@ std::unique_ptr<H264Compressor> makeX264Compressor(const H264Settings& settings,
     param.vui.b_fullrange = 0;
     param.b_repeat_headers = 0;  // SPS and PPS travel in every frame's own prefix
     param.b_annexb = 0;          // 4-byte big-endian lengths instead of start codes
-    // Sliced threads keep zero frame delay; a few are enough and spare a shared machine.
-    param.i_threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+    // Sliced threads (zero latency's choice) keep zero frame delay.
+    param.i_threads = encoderThreads(usableProcessors(), settings.width, settings.height);
     if (x264_param_apply_profile(&param, "main") < 0) return nullptr;
     x264_t* encoder = x264_encoder_open(&param);
     if (!encoder) return nullptr;

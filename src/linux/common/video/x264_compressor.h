@@ -1,7 +1,8 @@
 #pragma once
 // H.264 through libx264: Main profile, zero-latency tuning (no B-frames, no lookahead, no frame
-// delay), average bit rate without a rate cap, length-prefixed NAL units, SPS and PPS from the
-// encoder headers, a key frame at least every 45 frames or 2 seconds. Input is I420.
+// delay), average bit rate without a rate cap and with a quantiser floor of 20, length-prefixed
+// NAL units, SPS and PPS from the encoder headers, a key frame at least every 45 frames or 2
+// seconds. Input is I420.
 #include <memory>
 #include <string>
 

@@ -106,7 +106,8 @@ void X11ScreenStream::watchChanges() {
             xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr));
         if (version) {
             damage_ = xcb_generate_id(c);
-            xcb_damage_create(c, damage_, x_->root(), XCB_DAMAGE_REPORT_LEVEL_BOUNDING_BOX);
+            // Each rectangle as it joins the damaged region: where, not only whether.
+            xcb_damage_create(c, damage_, x_->root(), XCB_DAMAGE_REPORT_LEVEL_DELTA_RECTANGLES);
             damageEvent_ = static_cast<std::uint8_t>(damage->first_event + XCB_DAMAGE_NOTIFY);
             hasDamage_ = true;
         }
@@ -158,7 +159,7 @@ void X11ScreenStream::readOwnWindows() {
     }
 }
 
-void X11ScreenStream::readEvents(bool& damaged, bool& cursorChanged) {
+void X11ScreenStream::readEvents(SourceChanges& changes, bool& cursorChanged) {
     bool anyDamage = false;
     while (xcb_generic_event_t* event = xcb_poll_for_event(x_->get())) {
         const std::uint8_t type = event->response_type & 0x7F;
@@ -166,14 +167,53 @@ void X11ScreenStream::readEvents(bool& damaged, bool& cursorChanged) {
             const auto* notify = reinterpret_cast<const xcb_damage_notify_event_t*>(event);
             anyDamage = true;
             const Rect area{notify->area.x, notify->area.y, notify->area.width, notify->area.height};
-            if (intersects(area, source_)) damaged = true;
+            if (intersects(area, source_)) {
+                changes.damaged = true;
+                changes.areas.push_back(Rect{area.x - source_.x, area.y - source_.y, area.width, area.height});
+            }
         } else if (hasCursor_ && type == cursorEvent_) {
             cursorChanged = true;
         }
         std::free(event);
     }
-    // Bounding-box reports start again only once the region is emptied.
+    // Emptied, so that a part damaged again is reported again.
     if (anyDamage) xcb_damage_subtract(x_->get(), damage_, XCB_NONE, XCB_NONE);
+}
+
+// Whole rows of the display into the segment at their own place: a grab of part of a row would
+// land with the part's width as its stride. Rows that toRead() does not name keep what they hold.
+bool X11ScreenStream::grab() {
+    xcb_connection_t* c = x_->get();
+    const Rect& s = source_;
+    bands_.clear();
+    for (const Rect& area : stage_.toRead()) bands_.push_back({area.y, area.y + area.height});
+    std::sort(bands_.begin(), bands_.end());
+    std::size_t kept = 0;
+    for (const Band& band : bands_) {
+        if (kept > 0 && band.first <= bands_[kept - 1].second) {
+            bands_[kept - 1].second = std::max(bands_[kept - 1].second, band.second);
+        } else {
+            bands_[kept++] = band;
+        }
+    }
+    bands_.resize(kept);
+    grabs_.clear();
+    for (const Band& band : bands_) {
+        const auto offset = static_cast<std::uint32_t>(band.first * s.width * 4);
+        grabs_.push_back(xcb_shm_get_image(c, x_->root(), static_cast<std::int16_t>(s.x),
+                                           static_cast<std::int16_t>(s.y + band.first),
+                                           static_cast<std::uint16_t>(s.width),
+                                           static_cast<std::uint16_t>(band.second - band.first), ~0u,
+                                           XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, offset));
+    }
+    bool complete = true;
+    for (const auto cookie : grabs_) {
+        xcb_generic_error_t* error = nullptr;
+        Reply<xcb_shm_get_image_reply_t> grabbed(xcb_shm_get_image_reply(c, cookie, &error));
+        Reply<xcb_generic_error_t> failure(error);
+        complete = complete && grabbed;
+    }
+    return complete;
 }
 
 void X11ScreenStream::lose() {
@@ -185,11 +225,18 @@ void X11ScreenStream::tick() {
     if (dead_) return;
     xcb_connection_t* c = x_->get();
     const auto pointerCookie = xcb_query_pointer(c, x_->root());
-    bool damaged = false, cursorChanged = false;
-    readEvents(damaged, cursorChanged);
-    SourceChanges changes;
-    // Without Damage every turn counts as changed.
-    changes.damaged = damaged || !hasDamage_;
+    SourceChanges& changes = changes_;  // reused: its list keeps its room from turn to turn
+    changes.damaged = false;
+    changes.cursor.reset();
+    changes.pointer.reset();
+    changes.areas.clear();
+    bool cursorChanged = false;
+    readEvents(changes, cursorChanged);
+    // Without Damage every turn counts as changed, everywhere.
+    if (!hasDamage_) {
+        changes.damaged = true;
+        changes.areas.clear();
+    }
     if (cursorChanged || !cursorRead_) {
         changes.cursor = readCursor();
         cursorRead_ = true;
@@ -200,28 +247,22 @@ void X11ScreenStream::tick() {
         changes.pointer = Point{static_cast<double>(pointer->root_x - source_.x), static_cast<double>(pointer->root_y - source_.y)};
 
     const Loop::Seconds now = steadySeconds();
-    if (!stage_.note(std::move(changes))) {
+    if (!stage_.note(changes)) {
         handlers_.screen(ScreenSample{SampleStatus::idle, nullptr, now});
         return;
     }
     std::shared_ptr<Picture> picture = stage_.freePicture();
     if (!picture) return;  // every picture is still held downstream; try again next turn
     readOwnWindows();
-    const Rect& s = source_;
-    xcb_generic_error_t* error = nullptr;
-    Reply<xcb_shm_get_image_reply_t> grabbed(xcb_shm_get_image_reply(
-        c,
-        xcb_shm_get_image(c, x_->root(), static_cast<std::int16_t>(s.x), static_cast<std::int16_t>(s.y),
-                          static_cast<std::uint16_t>(s.width), static_cast<std::uint16_t>(s.height), ~0u,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
-        &error));
-    Reply<xcb_generic_error_t> failure(error);
-    if (!grabbed) {
+    if (!grab()) {
         if (x_->broken()) lose();
-        return;  // e.g. the screen shrank under us; the display list will tell the controller
+        // e.g. the screen shrank under us; the display list will tell the controller. What was
+        // not read stays to be read.
+        return;
     }
-    const BgraView grab{shared_.pixels, static_cast<int>(s.width) * 4, static_cast<int>(s.width), static_cast<int>(s.height)};
-    if (!stage_.compose(grab, hidden_, *picture)) return;
+    const Rect& s = source_;
+    const BgraView view{shared_.pixels, static_cast<int>(s.width) * 4, static_cast<int>(s.width), static_cast<int>(s.height)};
+    if (!stage_.compose(view, hidden_, *picture)) return;
     handlers_.screen(ScreenSample{SampleStatus::complete, std::move(picture), now});
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <xcb/damage.h>
@@ -35,7 +36,9 @@ private:
     void watchChanges();
     void tick();
     // Damage inside the source since the last turn; whether the cursor's shape changed.
-    void readEvents(bool& damaged, bool& cursorChanged);
+    void readEvents(SourceChanges& changes, bool& cursorChanged);
+    // The rows of the display the stage needs read; false when the server refused.
+    bool grab();
     std::optional<CursorImage> readCursor();
     void readOwnWindows();
     void lose();
@@ -61,11 +64,15 @@ private:
     bool hasCursor_ = false;
 
     PictureStage stage_;
+    SourceChanges changes_;
     bool cursorRead_ = false;
     std::vector<std::uint32_t> ownWindows_;
     // Reused for every complete sample.
     std::vector<PendingWindow> pendingWindows_;
     std::vector<Rect> hidden_;
+    using Band = std::pair<std::int64_t, std::int64_t>;  // rows [first, second) of the view
+    std::vector<Band> bands_;
+    std::vector<xcb_shm_get_image_cookie_t> grabs_;
     bool dead_ = false;
 
     std::unique_ptr<Timer> timer_;  // last: stopped first

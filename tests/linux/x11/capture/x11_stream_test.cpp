@@ -7,9 +7,12 @@
 #include <libyuv/convert_argb.h>
 #include <libyuv/scale_argb.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 
+#include "core/capture/picture_scaling.h"
 #include "linux/x11/capture/x11_displays.h"
 #include "decoding/decoding.h"
 #include "fakes/fake_task_queue.h"
@@ -203,6 +206,66 @@ TEST_F(X11Stream, ScaledI420PictureMatchesTheScreenScaledDown) {
     // Only the colour round trip through I420 is lost: measured 33.6 dB on this pattern, whose
     // one-pixel coloured lines 4:2:0 cannot keep; shifted content measures under 15 dB.
     EXPECT_GT(testing::psnr(crop(last, {0, 0, 1500, 850}), crop(expected, {0, 0, 1500, 850})), 30.0);
+}
+
+// Only the damaged parts are read and converted, into whichever picture of the pool is free:
+// each picture still equals the whole screen as it is now, scaled and converted in one go.
+TEST_F(X11Stream, PartialChangesLandInEveryPictureOfThePool) {
+    StreamSettings settings = wholeScreen(PixelLayout::i420);
+    settings.width = 1600;
+    settings.height = 900;
+    settings.queueDepth = 3;
+    std::deque<std::shared_ptr<const Picture>> held;  // the consumer keeps two, so the pool rotates
+    std::vector<const Picture*> used;
+    StreamHandlers handlers;
+    handlers.screen = [&](const ScreenSample& sample) {
+        statuses.push_back(sample.status);
+        if (!sample.picture) return;
+        last = imageOf(*sample.picture);
+        if (std::find(used.begin(), used.end(), sample.picture.get()) == used.end()) used.push_back(sample.picture.get());
+        held.push_back(sample.picture);
+        if (held.size() > 2) held.pop_front();
+    };
+    handlers.stopped = [this](const std::string& text) { stops.push_back(text); };
+    stream = source.open(settings, queue, std::move(handlers));
+    Image screen = pattern;
+    struct Change {
+        const char* what;
+        int x, y, width, height;
+    };
+    const std::vector<Change> changes = {
+        {"nothing yet: the first picture", 0, 0, 0, 0},
+        {"a small window at odd coordinates", 301, 203, 37, 21},
+        {"a thin one far away", 1001, 555, 64, 3},
+        {"a row across the screen", 0, 401, desktop->width(), 1},
+        {"one over the first", 290, 199, 50, 30},
+        {"a column at the left edge", 0, 0, 1, 700},
+    };
+    std::uint8_t shade = 40;
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        if (c.width > 0) {
+            shade = static_cast<std::uint8_t>(shade + 37);
+            const Image part = testing::solid(c.width, c.height, shade, static_cast<std::uint8_t>(255 - shade), 90);
+            desktop->show(c.x, c.y, part);
+            for (int y = 0; y < c.height; ++y)
+                std::copy_n(&part.bgra[std::size_t(y) * std::size_t(c.width) * 4], c.width * 4,
+                            &screen.bgra[(std::size_t(c.y + y) * std::size_t(screen.width) + std::size_t(c.x)) * 4]);
+        }
+        const std::size_t before = statuses.size();
+        queue.tick();
+        ASSERT_EQ(statuses.size(), before + 1);
+        ASSERT_EQ(statuses.back(), SampleStatus::complete);
+        Picture whole(PixelLayout::i420, 1600, 900);
+        std::vector<std::uint8_t> scratch;
+        ASSERT_TRUE(scaleInto(BgraView{screen.bgra.data(), screen.width * 4, screen.width, screen.height}, whole, scratch));
+        // Away from the pointer, parked in the far corner.
+        const Rect compared{0, 0, 1500, 850};
+        const Image got = crop(last, compared), want = crop(imageOf(whole), compared);
+        EXPECT_TRUE(got.bgra == want.bgra);
+    }
+    EXPECT_EQ(used.size(), 3u);
+    EXPECT_TRUE(stops.empty());
 }
 
 TEST_F(X11Stream, DisplaysItCannotShowAreRefused) {
