@@ -49,11 +49,15 @@ struct WaylandPainter::State {
         return wlroots::ShmBuffer::create(shm, WL_SHM_FORMAT_XRGB8888, w, h, w * 4);
     }
 
-    bool waitUntil(const bool& flag, double seconds) {
+    template <typename Done>
+    bool waitUntil(Done done, double seconds) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!flag && std::chrono::steady_clock::now() < until)
+        while (!done() && std::chrono::steady_clock::now() < until)
             if (!connection->wait(50)) return false;
-        return flag;
+        return done();
+    }
+    bool waitUntil(const bool& flag, double seconds) {
+        return waitUntil([&] { return flag; }, seconds);
     }
 };
 
@@ -138,11 +142,13 @@ bool WaylandPainter::configured(double seconds) {
     if (!s.placeholder) {
         s.placeholder = s.makeBuffer(16, 16);
         if (!s.placeholder) return false;
-        s.configured = false;
         wl_surface_attach(s.surface, s.placeholder->buffer(), 0, 0);
         wl_surface_commit(s.surface);
     }
-    return s.waitUntil(s.configured, seconds) && s.width > 0;
+    // The size may come in a later configure than the full-screen state: sway sends the state
+    // at once but the size only with its next layout, which is held back (up to its
+    // transaction timeout) while an earlier one still waits for a window that is going away.
+    return s.waitUntil([&] { return s.width > 0; }, seconds);
 }
 
 void WaylandPainter::pump() {
