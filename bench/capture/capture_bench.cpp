@@ -13,7 +13,10 @@
 //   Pacing economy moving: frames_per_10s <= 151 (the frame interval is a minimum); balanced
 //     at most 601.
 //   FramePath: allocs_per_frame 0 (grab, cursor, scale, convert, x264 once running).
-//   X264Preset: time per frame and PSNR per preset, for the choice of defaultX264Preset.
+//   X264Preset: time per frame and PSNR per preset, for the choice of common::defaultX264Preset.
+//   Wlroots: our capture on a private headless sway (screencopy) beside the same on Xvfb, same
+//     size and moving content: frames per second, our CPU per frame, capture-to-frame latency,
+//     and the compositor's (or X server's) CPU per frame. ffmpeg has no wlroots input to compare.
 #include <benchmark/benchmark.h>
 
 #include <libyuv/convert.h>
@@ -33,6 +36,9 @@
 #include "linux/x11/capture/x11_screen_source.h"
 #include "decoding/decoding.h"
 #include "private_display.h"
+#include "private_sway.h"
+#include "linux/wlroots/capture/wlroots_screen_source.h"
+#include "linux/wlroots/displays/wlroots_displays.h"
 #include "side_by_side.h"
 #include "linux/common/video/x264_compressor.h"
 
@@ -92,6 +98,56 @@ BENCHMARK(SideBySide)
     ->Args({2560, 1440, 2, 1, 0})
     ->Args({2560, 1440, 2, 1, 2})
     ->Args({1920, 1080, 1, 0, 0})
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// Args: screen width, height, quality, moving (1) or still (0).
+void Wlroots(benchmark::State& state) {
+    if (std::system("command -v Xvfb >/dev/null && command -v sway >/dev/null") != 0)
+        return state.SkipWithError("needs Xvfb and sway");
+    const int sw = int(state.range(0)), sh = int(state.range(1));
+    const auto quality = static_cast<Quality>(state.range(2));
+    const bool moving = state.range(3) != 0;
+    // `drawn` over `span`: what the animation managed while the whole run (warm-up included) went.
+    const auto put = [&](const char* side, const Measured& m, double serverSeconds, long drawn, double span) {
+        const std::string s = side;
+        state.counters[s + "_fps"] = m.fps();
+        state.counters[s + "_content_fps"] = span > 0 ? double(drawn) / span : 0;
+        state.counters[s + "_cpu_ms_per_frame"] = m.cpuPerFrame() * 1e3;
+        state.counters[s + "_cpu_s_per_s"] = m.seconds > 0 ? m.cpuSeconds / m.seconds : 0;
+        state.counters[s + "_server_cpu_ms_per_frame"] = m.frames > 0 ? serverSeconds / double(m.frames) * 1e3 : 0;
+        state.counters[s + "_latency_p50_ms"] = m.latencyP50 * 1e3;
+        state.counters[s + "_latency_p95_ms"] = m.latencyP95 * 1e3;
+    };
+    for (auto _ : state) {
+        double spent = 0;
+        {
+            PrivateDisplay display(sw, sh);
+            display.show(moving);
+            const long drawn0 = display.drawn();
+            const double server0 = processCpu(display.server()), t0 = steadySeconds();
+            const Measured x11 = runOurs(display.name(), quality, common::defaultX264Preset, measureSeconds, 0);
+            put("x11", x11, processCpu(display.server()) - server0, display.drawn() - drawn0, steadySeconds() - t0);
+            spent += x11.seconds;
+        }
+        {
+            PrivateSway sway(sw, sh);
+            sway.show(moving);
+            const long drawn0 = sway.drawn();
+            const double server0 = processCpu(sway.compositor()), t0 = steadySeconds();
+            const Measured wlr = runCapture(std::make_shared<wlroots::WlrootsDisplays>(sway.socket()),
+                                            std::make_shared<wlroots::WlrootsScreenSource>(sway.socket()), quality,
+                                            common::defaultX264Preset, measureSeconds, 0);
+            put("wlroots", wlr, processCpu(sway.compositor()) - server0, sway.drawn() - drawn0, steadySeconds() - t0);
+            spent += wlr.seconds;
+        }
+        state.SetIterationTime(spent);
+    }
+}
+BENCHMARK(Wlroots)
+    ->ArgNames({"w", "h", "quality", "moving"})
+    ->Args({1920, 1080, 1, 1})
+    ->Args({1280, 720, 1, 1})
+    ->Args({1920, 1080, 1, 0})
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // Our capture alone for ten seconds on moving content, every frame acknowledged at once: the

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,9 +16,7 @@
 
 namespace tidewell::bench {
 
-namespace {
-
-std::vector<std::uint8_t> pattern(int width, int height) {
+std::vector<std::uint8_t> desktopPattern(int width, int height) {
     std::vector<std::uint8_t> image(std::size_t(width) * 4 * std::size_t(height));
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -35,6 +32,8 @@ std::vector<std::uint8_t> pattern(int width, int height) {
     return image;
 }
 
+namespace {
+
 void animate(const std::string& display, int width, int height, bool moving, long* drawn) {
     xcb_connection_t* c = xcb_connect(display.c_str(), nullptr);
     if (xcb_connection_has_error(c)) return;
@@ -48,7 +47,7 @@ void animate(const std::string& display, int width, int height, bool moving, lon
     const xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, w, 0, nullptr);
     // Twice as wide as the screen, so the scroll brings in new content.
-    const auto image = pattern(width * 2, height);
+    const auto image = desktopPattern(width * 2, height);
     const auto put = [&](int fromX, int toX, int columns) {
         for (int y = 0; y < height; y += 64) {
             const int rows = std::min(64, height - y);
@@ -67,7 +66,7 @@ void animate(const std::string& display, int width, int height, bool moving, lon
         pause();
         return;
     }
-    constexpr int step = 4;
+    constexpr int step = scrollStep;
     auto next = std::chrono::steady_clock::now();
     for (long frame = 0;; ++frame) {
         xcb_copy_area(c, w, w, gc, step, 0, 0, 0, static_cast<std::uint16_t>(width - step), static_cast<std::uint16_t>(height));
@@ -120,19 +119,14 @@ pid_t startServer(int width, int height, std::string& name) {
 }  // namespace
 
 PrivateDisplay::PrivateDisplay(int width, int height) : width_(width), height_(height) {
-    void* shared = mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) throw std::runtime_error("mmap");
-    drawn_ = static_cast<long*>(shared);
-    *drawn_ = 0;
     for (int attempt = 0; attempt < 5 && server_ < 0; ++attempt) server_ = startServer(width, height, name_);
     if (server_ < 0) throw std::runtime_error("Xvfb did not start");
 }
 
-long PrivateDisplay::drawn() const { return __atomic_load_n(drawn_, __ATOMIC_RELAXED); }
+long PrivateDisplay::drawn() const { return animation_.drawn(); }
 
 PrivateDisplay::~PrivateDisplay() {
     stopAnimation();
-    munmap(drawn_, sizeof(long));
     if (server_ > 0) {
         kill(server_, SIGTERM);
         waitpid(server_, nullptr, 0);
@@ -140,22 +134,9 @@ PrivateDisplay::~PrivateDisplay() {
 }
 
 void PrivateDisplay::show(bool moving) {
-    stopAnimation();
-    animator_ = fork();
-    if (animator_ == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the benchmark
-        animate(name_, width_, height_, moving, drawn_);
-        _exit(0);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // let the first picture land
+    animation_.start([&](long* drawn) { animate(name_, width_, height_, moving, drawn); });
 }
 
-void PrivateDisplay::stopAnimation() {
-    if (animator_ > 0) {
-        kill(animator_, SIGKILL);
-        waitpid(animator_, nullptr, 0);
-        animator_ = -1;
-    }
-}
+void PrivateDisplay::stopAnimation() { animation_.stop(); }
 
 }  // namespace tidewell::bench

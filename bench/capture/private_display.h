@@ -3,9 +3,19 @@
 // moving (the whole picture scrolls sideways at 60 Hz, like a page being scrolled).
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "animation.h"
 
 namespace tidewell::bench {
+
+// The desktop-like picture every capture benchmark shows: rows of "glyphs" over blocks and a
+// gradient, BGRA. The moving case scrolls a picture twice the screen's width sideways.
+std::vector<std::uint8_t> desktopPattern(int width, int height);
+// Pixels the moving case scrolls by per picture, 60 pictures a second.
+inline constexpr int scrollStep = 4;
 
 class PrivateDisplay {
 public:
@@ -14,6 +24,7 @@ public:
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
     const std::string& name() const { return name_; }
+    pid_t server() const { return server_; }
 
     // Shows a still desktop-like picture; with `moving`, scrolls it until stopAnimation().
     void show(bool moving);
@@ -24,8 +35,7 @@ public:
 
 private:
     pid_t server_ = -1;
-    pid_t animator_ = -1;
-    long* drawn_ = nullptr;  // shared with the animation's process
+    Animation animation_;
     std::string name_;
     int width_;
     int height_;

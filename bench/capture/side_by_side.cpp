@@ -122,6 +122,12 @@ double percentile(std::vector<double> values, double p) {
 }  // namespace
 
 Measured runOurs(const std::string& display, Quality quality, const std::string& preset, double seconds, int cpus) {
+    return runCapture(std::make_shared<x11::X11Displays>(display), std::make_shared<x11::X11ScreenSource>(display), quality, preset,
+                      seconds, cpus);
+}
+
+Measured runCapture(std::shared_ptr<Displays> displays, std::shared_ptr<ScreenSource> screens, Quality quality,
+                    const std::string& preset, double seconds, int cpus) {
     const Pinned pinned(processorList(cpus));
     Stamps stamps;
     std::vector<double> latencies;
@@ -133,9 +139,8 @@ Measured runOurs(const std::string& display, Quality quality, const std::string&
         testing::ThreadLoop loop;
         CaptureServices services;
         services.loop = &loop;
-        auto displays = std::make_shared<x11::X11Displays>(display);
         services.displays = displays;
-        services.screens = std::make_shared<x11::X11ScreenSource>(display);
+        services.screens = screens;
         services.compressors = [&stamps, preset](const H264Settings& settings) -> std::unique_ptr<H264Compressor> {
             auto inner = common::makeX264Compressor(settings, preset);
             if (!inner) return nullptr;
@@ -180,10 +185,7 @@ Measured runOurs(const std::string& display, Quality quality, const std::string&
     return m;
 }
 
-namespace {
-
-// utime + stime of a running process (all its threads), in seconds.
-double cpuOfProcess(pid_t pid) {
+double processCpu(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const auto close = text.rfind(')');
@@ -196,6 +198,8 @@ double cpuOfProcess(pid_t pid) {
     }
     return ticks / double(sysconf(_SC_CLK_TCK));
 }
+
+namespace {
 
 // The newest (frame, out_time) block of ffmpeg's progress file.
 std::pair<long, double> progressOf(const std::string& path) {
@@ -238,10 +242,10 @@ Measured runFfmpeg(const std::string& display, int screenWidth, int screenHeight
     Measured m;
     if (posix_spawnp(&pid, "taskset", nullptr, nullptr, argv.data(), environ) != 0) return m;
     std::this_thread::sleep_for(std::chrono::seconds(1));  // warm up, as ours
-    const double cpu0 = cpuOfProcess(pid), t0 = steady();
+    const double cpu0 = processCpu(pid), t0 = steady();
     const auto [frames0, time0] = progressOf(progressPath);
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    const double cpu1 = cpuOfProcess(pid), t1 = steady();
+    const double cpu1 = processCpu(pid), t1 = steady();
     const auto [frames1, time1] = progressOf(progressPath);
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);

@@ -88,4 +88,38 @@ std::optional<Keysym> keysymForCharacter(char32_t character) {
     return 0x01000000u | static_cast<Keysym>(character);
 }
 
+std::vector<Keysym> keysymsForText(const std::u16string& text) {
+    std::vector<Keysym> keysyms;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t character = text[i];
+        if (character >= 0xD800 && character < 0xDC00 && i + 1 < text.size()) {
+            const char32_t low = text[i + 1];
+            if (low >= 0xDC00 && low < 0xE000) {
+                character = 0x10000 + ((character - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        if (auto keysym = keysymForCharacter(character)) keysyms.push_back(*keysym);
+    }
+    return keysyms;
+}
+
+// Command -> Control, Shift -> Shift, Option -> Alt, Control -> Super.
+const std::array<ModifierKey, 4> modifierKeys = {{{eventFlag::command, XK_Control_L},
+                                                  {eventFlag::shift, XK_Shift_L},
+                                                  {eventFlag::alternate, XK_Alt_L},
+                                                  {eventFlag::control, XK_Super_L}}};
+
+Keysym mediaKeysym(MediaKey key) {
+    switch (key) {
+    case MediaKey::soundUp: return XF86XK_AudioRaiseVolume;
+    case MediaKey::soundDown: return XF86XK_AudioLowerVolume;
+    case MediaKey::mute: return XF86XK_AudioMute;
+    case MediaKey::play: return XF86XK_AudioPlay;
+    case MediaKey::next: return XF86XK_AudioNext;
+    case MediaKey::previous: return XF86XK_AudioPrev;
+    }
+    return XF86XK_AudioPlay;
+}
+
 }  // namespace tidewell::common

@@ -1,8 +1,13 @@
 #pragma once
 // The device's virtual key codes (the Mac keyboard's, 0..127) and X key symbols, both ways,
 // plus the key symbol that types one Unicode character.
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include "core/platform/event_poster.h"
 
 namespace tidewell::common {
 
@@ -15,5 +20,15 @@ std::optional<Keysym> keysymForKey(std::uint16_t code);
 std::optional<std::uint16_t> keyForKeysym(Keysym keysym);
 // The key symbol that types `character`; none for control characters that no key types.
 std::optional<Keysym> keysymForCharacter(char32_t character);
+// The key symbols that type UTF-16 `text`, characters no key types left out.
+std::vector<Keysym> keysymsForText(const std::u16string& text);
+
+// The device's modifier flags as the modifier keys held around a key, in pressing order.
+struct ModifierKey {
+    std::uint64_t flag;
+    Keysym keysym;
+};
+extern const std::array<ModifierKey, 4> modifierKeys;
+Keysym mediaKeysym(MediaKey key);
 
 }  // namespace tidewell::common

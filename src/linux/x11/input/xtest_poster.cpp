@@ -26,50 +26,22 @@ void click(XConnection& x, std::uint8_t button, bool down) {
                         0, 0, 0);
 }
 
-struct ModifierKey {
-    std::uint64_t flag;
-    common::Keysym keysym;
-};
-constexpr std::array<ModifierKey, 4> modifierKeys = {{{eventFlag::command, XK_Control_L},
-                                                      {eventFlag::shift, XK_Shift_L},
-                                                      {eventFlag::alternate, XK_Alt_L},
-                                                      {eventFlag::control, XK_Super_L}}};
-
 void modifiers(XKeyboard& keyboard, std::uint64_t flags, bool down) {
-    auto press = [&](const ModifierKey& modifier) {
+    auto press = [&](const common::ModifierKey& modifier) {
         if (!(flags & modifier.flag)) return;
         if (auto code = keyboard.unshiftedKey(modifier.keysym)) keyboard.press(*code, down);
     };
     if (down) {
-        std::for_each(modifierKeys.begin(), modifierKeys.end(), press);
+        std::for_each(common::modifierKeys.begin(), common::modifierKeys.end(), press);
     } else {
-        std::for_each(modifierKeys.rbegin(), modifierKeys.rend(), press);
+        std::for_each(common::modifierKeys.rbegin(), common::modifierKeys.rend(), press);
     }
-}
-
-common::Keysym mediaKeysym(MediaKey key) {
-    switch (key) {
-    case MediaKey::soundUp: return XF86XK_AudioRaiseVolume;
-    case MediaKey::soundDown: return XF86XK_AudioLowerVolume;
-    case MediaKey::mute: return XF86XK_AudioMute;
-    case MediaKey::play: return XF86XK_AudioPlay;
-    case MediaKey::next: return XF86XK_AudioNext;
-    case MediaKey::previous: return XF86XK_AudioPrev;
-    }
-    return XF86XK_AudioPlay;
 }
 
 void typeText(KeyboardThread::Session& session, const std::u16string& text) {
-    for (std::size_t i = 0; i < text.size() && !session.stopping(); ++i) {
-        char32_t character = text[i];
-        if (character >= 0xD800 && character < 0xDC00 && i + 1 < text.size()) {
-            const char32_t low = text[i + 1];
-            if (low >= 0xDC00 && low < 0xE000) {
-                character = 0x10000 + ((character - 0xD800) << 10) + (low - 0xDC00);
-                ++i;
-            }
-        }
-        if (auto keysym = common::keysymForCharacter(character)) session.keyboard.type(*keysym);
+    for (common::Keysym keysym : common::keysymsForText(text)) {
+        if (session.stopping()) break;
+        session.keyboard.type(keysym);
     }
 }
 
@@ -158,7 +130,7 @@ void XTestPoster::post(const KeyEvent& event) {
 
 void XTestPoster::postMedia(MediaKey key, bool down) {
     keyboard([key, down](KeyboardThread::Session& s) {
-        if (auto code = s.keyboard.unshiftedKey(mediaKeysym(key))) s.keyboard.press(*code, down);
+        if (auto code = s.keyboard.unshiftedKey(common::mediaKeysym(key))) s.keyboard.press(*code, down);
     });
 }
 

@@ -1,0 +1,112 @@
+#include "linux/wlroots/sway/sway_ipc.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace tidewell::wlroots {
+namespace {
+
+constexpr char magic[] = {'i', '3', '-', 'i', 'p', 'c'};
+constexpr std::size_t headerSize = sizeof magic + 8;
+// Trees of big sessions run to a few hundred kilobytes; far more is no sway reply.
+constexpr std::uint32_t replyCap = 16 * 1024 * 1024;
+
+bool sendAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = send(fd, data, size, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool receiveAll(int fd, char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t n = recv(fd, data, size, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::optional<std::string> ipcSocketIn(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with("sway-ipc.") && name.ends_with(".sock")) return it->path().string();
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> SwayIpc::find(const std::string& waylandDisplay) {
+    if (const char* sock = std::getenv("SWAYSOCK"); sock && *sock) return std::string(sock);
+    std::string display = waylandDisplay;
+    if (display.empty())
+        if (const char* named = std::getenv("WAYLAND_DISPLAY")) display = named;
+    if (display.starts_with("/")) return ipcSocketIn(std::filesystem::path(display).parent_path());
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return ipcSocketIn(runtime);
+    return std::nullopt;
+}
+
+std::optional<QJsonDocument> SwayIpc::request(std::uint32_t type, const std::string& payload) const {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path_.size() >= sizeof address.sun_path) return std::nullopt;
+    std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return std::nullopt;
+    const timeval deadline{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &deadline, sizeof deadline);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &deadline, sizeof deadline);
+
+    std::optional<QJsonDocument> reply;
+    char header[headerSize];
+    std::memcpy(header, magic, sizeof magic);
+    const auto length = static_cast<std::uint32_t>(payload.size());
+    std::memcpy(header + sizeof magic, &length, 4);  // native byte order, as the protocol says
+    std::memcpy(header + sizeof magic + 4, &type, 4);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        sendAll(fd, header, headerSize) && sendAll(fd, payload.data(), payload.size()) &&
+        receiveAll(fd, header, headerSize) && std::memcmp(header, magic, sizeof magic) == 0) {
+        std::uint32_t size = 0;
+        std::memcpy(&size, header + sizeof magic, 4);
+        std::string body(size <= replyCap ? size : 0, '\0');
+        if (size <= replyCap && receiveAll(fd, body.data(), body.size())) {
+            QJsonParseError error{};
+            QJsonDocument document =
+                QJsonDocument::fromJson(QByteArray(body.data(), static_cast<qsizetype>(body.size())), &error);
+            if (error.error == QJsonParseError::NoError) reply = std::move(document);
+        }
+    }
+    close(fd);
+    return reply;
+}
+
+std::optional<std::string> SwayIpc::command(const std::string& command) const {
+    auto reply = request(runCommand, command);
+    if (!reply || !reply->isArray()) return "The compositor did not answer.";
+    for (const auto& result : reply->array()) {
+        const QJsonObject outcome = result.toObject();
+        if (!outcome.value("success").toBool()) {
+            const QString error = outcome.value("error").toString();
+            return error.isEmpty() ? "The compositor refused." : error.toStdString();
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace tidewell::wlroots

@@ -1,0 +1,35 @@
+#pragma once
+// sway's IPC (the i3 protocol over a Unix socket): one short-lived connection per request,
+// with a deadline, so a compositor that stops answering costs at most that once.
+#include <QJsonDocument>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace tidewell::wlroots {
+
+class SwayIpc {
+public:
+    // Message types used here.
+    static constexpr std::uint32_t runCommand = 0;
+    static constexpr std::uint32_t getTree = 4;
+    static constexpr int timeoutMs = 1000;
+
+    // The IPC socket: $SWAYSOCK, else a sway-ipc socket in the folder of the Wayland socket
+    // (XDG_RUNTIME_DIR, or the folder of a WAYLAND_DISPLAY given as a full path).
+    static std::optional<std::string> find(const std::string& waylandDisplay = {});
+
+    explicit SwayIpc(std::string socketPath) : path_(std::move(socketPath)) {}
+    const std::string& path() const { return path_; }
+
+    // One request and its reply, parsed; none when sway does not answer in time.
+    std::optional<QJsonDocument> request(std::uint32_t type, const std::string& payload = {}) const;
+    // Runs a command; none when it succeeded, else why not (sway's own words where it gave any).
+    std::optional<std::string> command(const std::string& command) const;
+
+private:
+    std::string path_;
+};
+
+}  // namespace tidewell::wlroots

@@ -1,0 +1,37 @@
+#pragma once
+// What the host reads from sway's layout tree: the focused window and the outputs.
+#include <QJsonObject>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/platform/geometry.h"
+
+namespace tidewell::wlroots {
+
+struct SwayWindow {
+    std::int64_t id = 0;      // the container id, for [con_id=…] commands
+    std::string appId;        // Wayland app_id, else the X11 class of an XWayland window
+    std::string instance;     // X11 instance, else the app_id
+    std::int64_t pid = 0;
+    Rect rect;                // in layout coordinates
+    bool floating = false;
+    bool operator==(const SwayWindow&) const = default;
+};
+
+struct SwayOutput {
+    std::string name;
+    Rect rect;
+    bool operator==(const SwayOutput&) const = default;
+};
+
+// The window holding the focus; none when the focus is on an empty workspace (or nothing).
+std::optional<SwayWindow> focusedWindow(const QJsonObject& tree);
+// The window with container id `id`, wherever it is now.
+std::optional<SwayWindow> windowWithId(const QJsonObject& tree, std::int64_t id);
+// The outputs that show something (not sway's hidden scratchpad output).
+std::vector<SwayOutput> outputsOf(const QJsonObject& tree);
+
+}  // namespace tidewell::wlroots
