@@ -33,7 +33,12 @@ std::vector<Keysym> mediaKeysyms() {
 }  // namespace
 
 WaylandEventPoster::WaylandEventPoster(MainLoopConnection& connection, const InputGlobals& globals, Layout layout)
-    : connection_(connection), layout_(std::move(layout)), keymap_(mediaKeysyms()) {
+    : connection_(connection),
+      layout_(std::move(layout)),
+      keymap_(mediaKeysyms()),
+      steps_(connection, [this] {
+          if (keyboard_) keyboard_->restoreModifiers();
+      }) {
     if (globals.pointers)
         pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.pointers, globals.seat);
     if (globals.keyboards && globals.seat && keymap_.compiled())
@@ -42,37 +47,9 @@ WaylandEventPoster::WaylandEventPoster(MainLoopConnection& connection, const Inp
 }
 
 WaylandEventPoster::~WaylandEventPoster() {
-    *alive_ = false;
     keyboard_.reset();
     if (pointer_) zwlr_virtual_pointer_v1_destroy(pointer_);
     connection_.flush();
-}
-
-void WaylandEventPoster::queue(Step step) {
-    if (steps_.size() < 2 * maxQueued) steps_.push_back(std::move(step));
-}
-
-void WaylandEventPoster::start() {
-    if (!waiting_ && !steps_.empty()) run();
-}
-
-void WaylandEventPoster::run() {
-    for (std::size_t i = 0; i < batch && !steps_.empty(); ++i) {
-        auto step = std::move(steps_.front());
-        steps_.pop_front();
-        step();
-    }
-    if (steps_.empty()) {
-        if (keyboard_) keyboard_->restoreModifiers();
-        connection_.flush();
-        return;
-    }
-    waiting_ = true;
-    connection_.sync([this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.expired()) return;
-        waiting_ = false;
-        run();
-    });
 }
 
 // Absolute motion spans the bounding box of the layout; the compositor places the pointer at
@@ -182,7 +159,7 @@ void WaylandEventPoster::post(const KeyEvent& event) {
 // once as the keymap has room for, so the keymap is uploaded again only when it must grow.
 void WaylandEventPoster::typeText(const std::u16string& text) {
     auto symbols = std::make_shared<const std::vector<Keysym>>(common::keysymsForText(text));
-    if (steps_.size() + symbols->size() > maxQueued) return;
+    if (steps_.queued() + symbols->size() > maxQueued) return;
     auto ready = std::make_shared<std::size_t>(0);  // the end of the run that has keys
     for (std::size_t i = 0; i < symbols->size(); ++i) {
         queue([this, symbols, ready, i] {
