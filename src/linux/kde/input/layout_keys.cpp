@@ -35,21 +35,28 @@ LayoutKeys::LayoutKeys() {
             if (!plain && !shifted) continue;
             const xkb_keysym_t* symbols = nullptr;
             const int n = xkb_keymap_key_get_syms_by_level(keymap, key, 0, level, &symbols);
+            const Stroke stroke{key - evdevOffset, !plain};
             for (int i = 0; i < n; ++i) {
-                // The lowest key without Shift wins: the main row over the keypad.
-                auto found = strokes_.find(symbols[i]);
-                const Stroke stroke{key - evdevOffset, !plain};
-                if (found == strokes_.end()) {
-                    strokes_.emplace(symbols[i], stroke);
-                } else if (found->second.shift && !stroke.shift) {
-                    found->second = stroke;
-                }
+                add(symbols[i], stroke);
+                // Typed characters come as Unicode key symbols where X has a named one too (€).
+                const std::uint32_t character = xkb_keysym_to_utf32(symbols[i]);
+                if (character > 0xFF) add(0x01000000u | character, stroke);
             }
         }
     }
     compiled_ = !strokes_.empty();
     xkb_keymap_unref(keymap);
     xkb_context_unref(context);
+}
+
+// The lowest key without Shift wins: the main row over the keypad.
+void LayoutKeys::add(common::Keysym keysym, Stroke stroke) {
+    auto found = strokes_.find(keysym);
+    if (found == strokes_.end()) {
+        strokes_.emplace(keysym, stroke);
+    } else if (found->second.shift && !stroke.shift) {
+        found->second = stroke;
+    }
 }
 
 std::optional<LayoutKeys::Stroke> LayoutKeys::strokeFor(common::Keysym keysym) const {

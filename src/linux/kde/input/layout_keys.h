@@ -25,6 +25,8 @@ public:
     std::optional<Stroke> strokeFor(common::Keysym keysym) const;
 
 private:
+    void add(common::Keysym keysym, Stroke stroke);
+
     std::map<common::Keysym, Stroke> strokes_;
     bool compiled_ = false;
 };
