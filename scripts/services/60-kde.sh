@@ -35,7 +35,8 @@ start_kde() {
   "${desktop[@]}" "$dir/kwin_wayland" --virtual --output-count 2 --width 640 --height 480 \
     --socket tidewell-kde --no-lockscreen --no-global-shortcuts --no-kactivities \
     >"$dir/kwin.log" 2>&1 &
-  on_stop "kill $!"
+  # KWin writes its settings on the way out: wait, so the test root is removed after it.
+  on_stop "kill $!; wait $!"
   if ! wait_for 20 test -S "$run/tidewell-kde" ||
      ! wait_for 20 "${desktop[@]}" WAYLAND_DISPLAY=tidewell-kde weston-info >/dev/null 2>&1; then
     echo "test env: kwin_wayland did not start; KDE tests will skip"; tail -n 20 "$dir/kwin.log"; return
