@@ -23,7 +23,7 @@
 #include "core/platform/screen_stream.h"
 #include "e2e/process.h"
 #include "linux/common/loop/qt_loop.h"
-#include "support/qt_events.h"
+#include "support/process_lines.h"
 
 namespace tidewell::testing {
 namespace {
@@ -47,20 +47,7 @@ public:
 
     // The next line holding every one of `parts`.
     std::optional<std::string> next(const std::vector<std::string>& parts, int milliseconds = 10'000) {
-        std::optional<std::string> found;
-        spinUntil(
-            [&] {
-                found = process_->waitFor(
-                    [&](const std::string& line) {
-                        for (const auto& part : parts)
-                            if (line.find(part) == std::string::npos) return false;
-                        return true;
-                    },
-                    e2e::Process::Seconds(0.01));
-                return found.has_value();
-            },
-            milliseconds);
-        return found;
+        return nextLineWith(*process_, parts, milliseconds);
     }
     std::optional<int> exited() {
         std::optional<int> status;

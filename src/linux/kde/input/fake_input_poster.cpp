@@ -4,11 +4,11 @@
 #include <linux/input-event-codes.h>
 #include <wayland-client.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "fake-input-client.h"
+#include "linux/wlroots/input/evdev_button.h"
 #include "linux/wlroots/input/main_loop_connection.h"
 
 namespace tidewell::kde {
@@ -60,17 +60,9 @@ void FakeInputPoster::moveTo(Point location) {
 
 void FakeInputPoster::post(const MouseEvent& event) {
     moveTo(event.location);
-    std::optional<std::pair<std::uint32_t, bool>> button;
-    switch (event.type) {
-    case MouseEventType::leftDown: button = {BTN_LEFT, true}; break;
-    case MouseEventType::leftUp: button = {BTN_LEFT, false}; break;
-    case MouseEventType::rightDown: button = {BTN_RIGHT, true}; break;
-    case MouseEventType::rightUp: button = {BTN_RIGHT, false}; break;
-    case MouseEventType::moved:
-    case MouseEventType::leftDragged: break;
-    }
+    const auto button = wlroots::evdevButton(event.type);
     if (button && input_) {
-        steps_.queue([this, code = button->first, down = button->second] {
+        steps_.queue([this, code = button->code, down = button->down] {
             org_kde_kwin_fake_input_button(input_, code,
                                            down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
         });
@@ -102,14 +94,7 @@ void FakeInputPoster::key(common::Keysym keysym, bool down) {
 }
 
 void FakeInputPoster::modifiers(std::uint64_t flags, bool down) {
-    auto press = [&](const common::ModifierKey& modifier) {
-        if (flags & modifier.flag) key(modifier.keysym, down);
-    };
-    if (down) {
-        std::for_each(common::modifierKeys.begin(), common::modifierKeys.end(), press);
-    } else {
-        std::for_each(common::modifierKeys.rbegin(), common::modifierKeys.rend(), press);
-    }
+    common::forModifiers(flags, down, [&](common::Keysym keysym) { key(keysym, down); });
 }
 
 void FakeInputPoster::post(const KeyEvent& event) {

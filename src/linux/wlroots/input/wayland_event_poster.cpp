@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "linux/wlroots/input/evdev_button.h"
 #include "linux/wlroots/input/input_globals.h"
 #include "linux/wlroots/input/main_loop_connection.h"
 #include "virtual-keyboard-unstable-v1-client.h"
@@ -81,17 +82,9 @@ void WaylandEventPoster::moveTo(Point location) {
 
 void WaylandEventPoster::post(const MouseEvent& event) {
     moveTo(event.location);
-    std::optional<std::pair<std::uint32_t, bool>> button;
-    switch (event.type) {
-    case MouseEventType::leftDown: button = {BTN_LEFT, true}; break;
-    case MouseEventType::leftUp: button = {BTN_LEFT, false}; break;
-    case MouseEventType::rightDown: button = {BTN_RIGHT, true}; break;
-    case MouseEventType::rightUp: button = {BTN_RIGHT, false}; break;
-    case MouseEventType::moved:
-    case MouseEventType::leftDragged: break;
-    }
+    const auto button = evdevButton(event.type);
     if (button && pointer_) {
-        queue([this, code = button->first, down = button->second] {
+        queue([this, code = button->code, down = button->down] {
             zwlr_virtual_pointer_v1_button(pointer_, now(), code,
                                            down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
             zwlr_virtual_pointer_v1_frame(pointer_);
@@ -128,15 +121,9 @@ void WaylandEventPoster::post(const ScrollEvent& event) {
 }
 
 void WaylandEventPoster::modifiers(std::uint64_t flags, bool down) {
-    auto press = [&](const common::ModifierKey& modifier) {
-        if (!(flags & modifier.flag)) return;
-        if (auto code = keymap_.keyFor(modifier.keysym)) keyboard_->key(*code, down);
-    };
-    if (down) {
-        std::for_each(common::modifierKeys.begin(), common::modifierKeys.end(), press);
-    } else {
-        std::for_each(common::modifierKeys.rbegin(), common::modifierKeys.rend(), press);
-    }
+    common::forModifiers(flags, down, [&](Keysym keysym) {
+        if (auto code = keymap_.keyFor(keysym)) keyboard_->key(*code, down);
+    });
 }
 
 void WaylandEventPoster::post(const KeyEvent& event) {
