@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
 
 #include "core/files/temp_folder.h"
 #include "e2e/session.h"
+#include "support/wev_typed.h"
 
 namespace tidewell::e2e {
 namespace {
@@ -62,24 +62,9 @@ TEST(KdeEndToEnd, DisplaysPointerTypingAndClipboardReachTheDesktop) {
 
     // Fake input types only what the layout has: ü, ß and the emoji are left out.
     ASSERT_TRUE(session->write(R"({"type":{"_0":"Grüße €, 😀"}})" "\n"));
-    // wev binds a keyboard for each seat announcement, and KWin announces again as input
-    // devices come, so each key may show on several; a key counts once, by its serial.
-    std::string typed;
     const std::string expected = "Gre €, ";
-    std::set<std::string> serials;
-    bool fresh = false;
-    while (typed.size() < expected.size()) {
-        auto line = wev.waitFor([](const std::string&) { return true; }, Process::Seconds(10));
-        if (!line) break;
-        if (const auto at = line->find("wl_keyboard] key: serial: "); at != std::string::npos) {
-            const std::string serial = line->substr(at + 26, line->find(';', at) - at - 26);
-            fresh = serials.insert(serial).second && line->find("pressed") != std::string::npos;
-        } else if (fresh && line->find("utf8: '") != std::string::npos) {
-            const auto from = line->find("utf8: '") + 7;
-            typed += line->substr(from, line->rfind('\'') - from);
-            fresh = false;
-        }
-    }
+    const std::string typed = testing::wevTyped(
+        [&] { return wev.waitFor([](const std::string&) { return true; }, Process::Seconds(10)); }, expected.size());
     EXPECT_EQ(typed, expected) << wev.transcript();
 
     Process copy("/usr/bin/wl-copy", {"Tidewell clipboard ✓ 42"}, {{"WAYLAND_DISPLAY", kdeSocket()}});

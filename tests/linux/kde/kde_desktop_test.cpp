@@ -24,6 +24,7 @@
 #include "e2e/process.h"
 #include "linux/common/loop/qt_loop.h"
 #include "support/process_lines.h"
+#include "support/wev_typed.h"
 
 namespace tidewell::testing {
 namespace {
@@ -89,15 +90,22 @@ protected:
 
     void moveTo(Point at) { backend->events().post(MouseEvent{MouseEventType::moved, at, MouseButton::left, 0}); }
 
-    // Where KWin put the window's surface, in desktop points: the pointer sweeps the first
-    // output until the window says it entered, at a surface point that gives the origin.
+    // Where KWin put the window's surface, in desktop points. The window may report points
+    // from before it settled (where it mapped under the pointer, before KWin maximised it), so
+    // the pointer makes a step of a size all its own at each place it tries, and the origin
+    // comes from the two reports that show that step.
     std::optional<Point> findSurface(KdeClient& window) {
+        double step = 1;
         for (double y = 20; y < 480; y += 40) {
-            for (double x = 20; x < 640; x += 40) {
+            for (double x = 20; x < 640; x += 40, ++step) {
                 moveTo({x, y});
-                if (auto line = window.next({"wl_pointer", "x, y: "}, 150)) {
+                moveTo({x + step, y + 1});
+                std::optional<Point> previous;
+                while (auto line = window.next({"wl_pointer", "x, y: "}, 1000)) {
                     auto local = surfacePoint(*line);
-                    if (local) return Point{x - local->x, y - local->y};
+                    if (previous && local && local->x - previous->x == step && local->y - previous->y == 1)
+                        return Point{x + step - local->x, y + 1 - local->y};
+                    previous = local;
                 }
             }
         }
@@ -174,21 +182,14 @@ TEST_F(KdeDesktop, TextTheLayoutHasIsTypedExactlyAndTheRestIsLeftOutAndCounted) 
     ASSERT_TRUE(wev.next({"xdg_surface"})) << wev.transcript();
     const auto origin = findSurface(wev);
     ASSERT_TRUE(origin) << wev.transcript();
-    // A click gives the window the keyboard.
+    // A click makes sure the window has the keyboard.
     backend->events().post(MouseEvent{MouseEventType::leftDown, {origin->x + 20, origin->y + 20}, MouseButton::left, 1});
     backend->events().post(MouseEvent{MouseEventType::leftUp, {origin->x + 20, origin->y + 20}, MouseButton::left, 1});
-    ASSERT_TRUE(wev.next({"wl_keyboard", "enter"})) << wev.transcript();
 
     const auto before = backend->fakeInput()->untypable();
     backend->events().post(KeyEvent{0, true, 0, u"Grüße €, 😀 A-z!"});
-    std::string typed;
     const std::string wanted = "Gre €,  A-z!";  // the default layout has a key for €
-    while (typed.size() < wanted.size()) {
-        auto line = wev.next({"utf8: '"});
-        if (!line) break;
-        const auto from = line->find("utf8: '") + 7;
-        typed += line->substr(from, line->rfind('\'') - from);
-    }
+    const std::string typed = wevTyped([&] { return wev.next({}); }, wanted.size());
     EXPECT_EQ(typed, wanted) << wev.transcript();
     EXPECT_EQ(backend->fakeInput()->untypable(), before + 3);  // ü, ß and the emoji
 }
