@@ -38,6 +38,8 @@ packages=(
   # Wayland desktops: the backends' libraries, and the headless GNOME and sway test desktops
   libwayland-dev libwayland-bin wayland-protocols libpipewire-0.3-dev libspa-0.2-dev qt6-wayland
   mutter pipewire pipewire-bin wireplumber libglib2.0-bin sway wev wl-clipboard
+  # KDE: KWin's protocol descriptions, and the headless KWin test desktop (weston-info waits for it)
+  plasma-wayland-protocols kwin-wayland weston
   # the package's data: icons rendered at build time, and the checks distributions run on them
   librsvg2-bin desktop-file-utils appstream man-db bash-completion systemd file
 )

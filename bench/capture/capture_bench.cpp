@@ -13,7 +13,7 @@
 //   Pacing economy moving: frames_per_10s <= 151 (the frame interval is a minimum); balanced
 //     at most 601.
 //   FramePath: allocs_per_frame 0 (grab, cursor, scale, convert, x264 once running).
-//   X264Preset: time per frame and PSNR per preset, for the choice of defaultX264Preset.
+//   X264Preset: time per frame and PSNR per preset, for the choice of common::defaultX264Preset.
 //   Wlroots: our capture on a private headless sway (screencopy) beside the same on Xvfb, same
 //     size and moving content: frames per second, our CPU per frame, capture-to-frame latency,
 //     and the compositor's (or X server's) CPU per frame. ffmpeg has no wlroots input to compare.

@@ -3,7 +3,6 @@
 #include <wayland-client.h>
 
 #include <cstring>
-#include <set>
 
 #include "linux/gnome/bus.h"
 
@@ -24,17 +23,25 @@ bool mutterAnswers() {
     return bus && bus->nameHasOwner("org.gnome.Mutter.RemoteDesktop") && bus->nameHasOwner("org.gnome.Mutter.ScreenCast");
 }
 
-bool wlrootsAnswers(const std::string& waylandDisplay) {
+WaylandGlobals waylandGlobals(const std::string& waylandDisplay) {
+    WaylandGlobals globals;
     wl_display* display = wl_display_connect(waylandDisplay.empty() ? nullptr : waylandDisplay.c_str());
-    if (!display) return false;
-    std::set<std::string> globals;
+    if (!display) return globals;
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &globalsListener, &globals);
     wl_display_roundtrip(display);
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
+    return globals;
+}
+
+bool wlrootsOffered(const WaylandGlobals& globals) {
     return globals.contains("zwlr_screencopy_manager_v1") && globals.contains("zwlr_virtual_pointer_manager_v1") &&
            globals.contains("zwp_virtual_keyboard_manager_v1");
+}
+
+bool kwinOffered(const WaylandGlobals& globals) {
+    return globals.contains("org_kde_kwin_fake_input") && globals.contains("zxdg_output_manager_v1");
 }
 
 }  // namespace tidewell

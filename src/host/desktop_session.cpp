@@ -44,8 +44,13 @@ DesktopChoice chooseDesktop(const SessionFound& session) {
                                 "pointer and virtual keyboard.";
         return choice;
     }
-    const std::string neither =
-        " Its compositor offers neither GNOME’s remote desktop nor the wlroots protocols the host drives,";
+    if (!session.waylandDisplay.empty() && session.kwinFakeInput) {
+        choice.kind = DesktopKind::kde;
+        choice.report = found + " (KDE’s KWin); the host drives it through KWin’s fake input.";
+        return choice;
+    }
+    const std::string neither = " Its compositor offers none of GNOME’s remote desktop, the wlroots protocols and "
+                                "KWin’s fake input that the host drives,";
     if (x) {
         choice.kind = DesktopKind::x11;
         choice.report = found + "." + neither + " so the host uses XWayland’s display " + session.display +
@@ -65,12 +70,16 @@ DesktopChoice chooseDesktopAtStart() {
     SessionFound session = sessionFromEnvironment();
     if (session.sessionType == "wayland" || !session.waylandDisplay.empty()) {
         session.mutterRemoteDesktop = mutterAnswers();
-        session.wlrootsProtocols = !session.mutterRemoteDesktop && wlrootsAnswers(session.waylandDisplay);
+        if (!session.mutterRemoteDesktop) {
+            const WaylandGlobals globals = waylandGlobals(session.waylandDisplay);
+            session.wlrootsProtocols = wlrootsOffered(globals);
+            session.kwinFakeInput = kwinOffered(globals);
+        }
     }
     DesktopChoice choice = chooseDesktop(session);
     std::fprintf(stderr, "%s\n", choice.report.c_str());
     if (choice.wayland && choice.kind == DesktopKind::x11) ::setenv("QT_QPA_PLATFORM", "xcb", 0);
-    if (choice.kind == DesktopKind::gnome || choice.kind == DesktopKind::wlroots)
+    if (choice.kind == DesktopKind::gnome || choice.kind == DesktopKind::wlroots || choice.kind == DesktopKind::kde)
         ::setenv("QT_QPA_PLATFORM", "wayland", 0);
     return choice;
 }

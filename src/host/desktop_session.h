@@ -1,7 +1,8 @@
 #pragma once
 // Which desktop the host drives, decided once at start from what the session says about itself:
 // an X11 display, or a Wayland compositor the host can drive (GNOME's mutter through its remote
-// desktop API, a wlroots compositor through its protocols), else XWayland's X server if any.
+// desktop API, a wlroots compositor through its protocols, KDE's KWin through its fake input),
+// else XWayland's X server if any.
 #include <string>
 
 namespace tidewell {
@@ -14,12 +15,13 @@ struct SessionFound {
     std::string display;
     bool mutterRemoteDesktop = false;  // mutter's remote desktop and screen cast on the session bus
     bool wlrootsProtocols = false;     // screencopy, virtual pointer and virtual keyboard offered
+    bool kwinFakeInput = false;        // KWin's fake input and xdg-output offered
 };
 
 // The environment only; the compositor is not asked.
 SessionFound sessionFromEnvironment();
 
-enum class DesktopKind { none, x11, gnome, wlroots };
+enum class DesktopKind { none, x11, gnome, wlroots, kde };
 
 struct DesktopChoice {
     DesktopKind kind = DesktopKind::none;

@@ -17,6 +17,7 @@
 #include "linux/common/pipewire/pipewire_stream.h"
 #include "linux/gnome/gnome_desktop.h"
 #include "linux/x11/desktop/x11_desktop_backend.h"
+#include "linux/kde/desktop/kde_desktop_backend.h"
 #include "linux/wlroots/desktop/wlroots_desktop_backend.h"
 #include "linux/common/secrets/file_store.h"
 #include "linux/common/secrets/libsecret_store.h"
@@ -35,8 +36,8 @@ namespace {
 HostKeys keysOf(const HostIdentity& identity) { return {identity.identity, identity.pin}; }
 
 // The X11 desktop needs Qt on the same X server: its clipboard and the host's own windows. A
-// wlroots desktop is the compositor of $WAYLAND_DISPLAY and GNOME's is reached over the session
-// bus, whatever Qt itself runs on.
+// wlroots or KDE desktop is the compositor of $WAYLAND_DISPLAY and GNOME's is reached over the
+// session bus, whatever Qt itself runs on.
 std::unique_ptr<DesktopBackend> openBackend(DesktopKind kind, Loop& loop) {
     if (kind == DesktopKind::x11 && QGuiApplication::platformName() == QStringLiteral("xcb"))
         return x11::X11DesktopBackend::open(loop);
@@ -50,6 +51,7 @@ std::unique_ptr<DesktopBackend> openBackend(DesktopKind kind, Loop& loop) {
         };
         return gnome::openGnomeDesktop(loop, consumer);
     }
+    if (kind == DesktopKind::kde) return kde::KdeDesktopBackend::open(loop);
     return nullptr;
 }
 

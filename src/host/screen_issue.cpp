@@ -18,6 +18,11 @@ std::string screenIssueOf(DesktopKind kind, bool opened) {
                            "cannot be read." + nothingToGrant;
         return "The host could not drive this wlroots compositor (screencopy, virtual pointer and virtual "
                "keyboard), so it cannot read the screen." + nothingToGrant;
+    case DesktopKind::kde:
+        if (opened) return "KDE’s KWin gives the host no screen pictures it can read on this session, so the "
+                           "screen cannot be read; pointer, keys and the clipboard still work." + nothingToGrant;
+        return "The host could not drive KDE’s KWin (fake input and xdg-output), so it cannot read the screen." +
+               nothingToGrant;
     case DesktopKind::none: break;
     }
     return "This session has no desktop the host can drive: neither an X11 display nor a Wayland compositor "

@@ -21,6 +21,8 @@ TEST(ScreenIssue, SaysWhyWhereNoSettingGrantsIt) {
         {"GNOME not opened", DesktopKind::gnome, false, "remote desktop session"},
         {"wlroots driven", DesktopKind::wlroots, true, "screencopy"},
         {"wlroots not opened", DesktopKind::wlroots, false, "wlroots compositor"},
+        {"KDE driven", DesktopKind::kde, true, "no screen pictures"},
+        {"KDE not opened", DesktopKind::kde, false, "could not drive KDE’s KWin"},
         {"no desktop", DesktopKind::none, false, "no desktop the host can drive"},
     };
     for (const Case& c : cases) {

@@ -9,7 +9,7 @@
 
 #include "e2e/process.h"
 #include "linux/wlroots/sway_desktop.h"
-#include "support/qt_events.h"
+#include "support/process_lines.h"
 
 namespace tidewell::testing {
 
@@ -40,20 +40,7 @@ public:
     bool ok() const { return ok_; }
     // The next line that holds every one of `parts` (in any order), while the main loop runs.
     std::optional<std::string> next(const std::vector<std::string>& parts, int milliseconds = 10'000) {
-        std::optional<std::string> found;
-        spinUntil(
-            [&] {
-                found = process_->waitFor(
-                    [&](const std::string& line) {
-                        for (const auto& part : parts)
-                            if (line.find(part) == std::string::npos) return false;
-                        return true;
-                    },
-                    e2e::Process::Seconds(0.01));
-                return found.has_value();
-            },
-            milliseconds);
-        return found;
+        return nextLineWith(*process_, parts, milliseconds);
     }
     // The text the next key presses type, until it is `bytes` long (UTF-8) or nothing more
     // comes: each press prints its character, releases print none.

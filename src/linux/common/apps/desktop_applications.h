@@ -32,6 +32,11 @@ public:
 
     static std::vector<std::string> defaultDataFolders();
 
+    // The name users see for a window (an X11 class, or a Wayland app_id as both parts): the
+    // entry whose window class or program matches; else the window class; else the process.
+    // Empty when none of them is known.
+    std::string nameFor(const FrontWindow& window);
+
 private:
     struct Entry {
         InstalledApp app;
@@ -50,7 +55,6 @@ private:
 
     std::vector<Entry> scan();
     void check(int pid);
-    std::string nameFor(const FrontWindow& window);
 
     Loop& loop_;
     std::shared_ptr<DesktopWindows> windows_;

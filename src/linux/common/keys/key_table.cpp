@@ -3,6 +3,7 @@
 #include <X11/XF86keysym.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <array>
 
 namespace tidewell::common {
@@ -109,6 +110,17 @@ const std::array<ModifierKey, 4> modifierKeys = {{{eventFlag::command, XK_Contro
                                                   {eventFlag::shift, XK_Shift_L},
                                                   {eventFlag::alternate, XK_Alt_L},
                                                   {eventFlag::control, XK_Super_L}}};
+
+void forModifiers(std::uint64_t flags, bool down, const std::function<void(Keysym)>& each) {
+    auto held = [&](const ModifierKey& modifier) {
+        if (flags & modifier.flag) each(modifier.keysym);
+    };
+    if (down) {
+        std::for_each(modifierKeys.begin(), modifierKeys.end(), held);
+    } else {
+        std::for_each(modifierKeys.rbegin(), modifierKeys.rend(), held);
+    }
+}
 
 Keysym mediaKeysym(MediaKey key) {
     switch (key) {

@@ -3,6 +3,7 @@
 // plus the key symbol that types one Unicode character.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct ModifierKey {
     Keysym keysym;
 };
 extern const std::array<ModifierKey, 4> modifierKeys;
+// Calls `each` with the key symbol of every modifier `flags` holds: in pressing order when
+// `down`, in reverse when not, so they are released the other way round.
+void forModifiers(std::uint64_t flags, bool down, const std::function<void(Keysym)>& each);
 Keysym mediaKeysym(MediaKey key);
 
 }  // namespace tidewell::common

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "linux/wlroots/input/evdev_button.h"
 #include "linux/wlroots/input/input_globals.h"
 #include "linux/wlroots/input/main_loop_connection.h"
 #include "virtual-keyboard-unstable-v1-client.h"
@@ -33,7 +34,12 @@ std::vector<Keysym> mediaKeysyms() {
 }  // namespace
 
 WaylandEventPoster::WaylandEventPoster(MainLoopConnection& connection, const InputGlobals& globals, Layout layout)
-    : connection_(connection), layout_(std::move(layout)), keymap_(mediaKeysyms()) {
+    : connection_(connection),
+      layout_(std::move(layout)),
+      keymap_(mediaKeysyms()),
+      steps_(connection, [this] {
+          if (keyboard_) keyboard_->restoreModifiers();
+      }) {
     if (globals.pointers)
         pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(globals.pointers, globals.seat);
     if (globals.keyboards && globals.seat && keymap_.compiled())
@@ -42,37 +48,9 @@ WaylandEventPoster::WaylandEventPoster(MainLoopConnection& connection, const Inp
 }
 
 WaylandEventPoster::~WaylandEventPoster() {
-    *alive_ = false;
     keyboard_.reset();
     if (pointer_) zwlr_virtual_pointer_v1_destroy(pointer_);
     connection_.flush();
-}
-
-void WaylandEventPoster::queue(Step step) {
-    if (steps_.size() < 2 * maxQueued) steps_.push_back(std::move(step));
-}
-
-void WaylandEventPoster::start() {
-    if (!waiting_ && !steps_.empty()) run();
-}
-
-void WaylandEventPoster::run() {
-    for (std::size_t i = 0; i < batch && !steps_.empty(); ++i) {
-        auto step = std::move(steps_.front());
-        steps_.pop_front();
-        step();
-    }
-    if (steps_.empty()) {
-        if (keyboard_) keyboard_->restoreModifiers();
-        connection_.flush();
-        return;
-    }
-    waiting_ = true;
-    connection_.sync([this, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.expired()) return;
-        waiting_ = false;
-        run();
-    });
 }
 
 // Absolute motion spans the bounding box of the layout; the compositor places the pointer at
@@ -104,17 +82,9 @@ void WaylandEventPoster::moveTo(Point location) {
 
 void WaylandEventPoster::post(const MouseEvent& event) {
     moveTo(event.location);
-    std::optional<std::pair<std::uint32_t, bool>> button;
-    switch (event.type) {
-    case MouseEventType::leftDown: button = {BTN_LEFT, true}; break;
-    case MouseEventType::leftUp: button = {BTN_LEFT, false}; break;
-    case MouseEventType::rightDown: button = {BTN_RIGHT, true}; break;
-    case MouseEventType::rightUp: button = {BTN_RIGHT, false}; break;
-    case MouseEventType::moved:
-    case MouseEventType::leftDragged: break;
-    }
+    const auto button = evdevButton(event.type);
     if (button && pointer_) {
-        queue([this, code = button->first, down = button->second] {
+        queue([this, code = button->code, down = button->down] {
             zwlr_virtual_pointer_v1_button(pointer_, now(), code,
                                            down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
             zwlr_virtual_pointer_v1_frame(pointer_);
@@ -151,15 +121,9 @@ void WaylandEventPoster::post(const ScrollEvent& event) {
 }
 
 void WaylandEventPoster::modifiers(std::uint64_t flags, bool down) {
-    auto press = [&](const common::ModifierKey& modifier) {
-        if (!(flags & modifier.flag)) return;
-        if (auto code = keymap_.keyFor(modifier.keysym)) keyboard_->key(*code, down);
-    };
-    if (down) {
-        std::for_each(common::modifierKeys.begin(), common::modifierKeys.end(), press);
-    } else {
-        std::for_each(common::modifierKeys.rbegin(), common::modifierKeys.rend(), press);
-    }
+    common::forModifiers(flags, down, [&](Keysym keysym) {
+        if (auto code = keymap_.keyFor(keysym)) keyboard_->key(*code, down);
+    });
 }
 
 void WaylandEventPoster::post(const KeyEvent& event) {
@@ -182,7 +146,7 @@ void WaylandEventPoster::post(const KeyEvent& event) {
 // once as the keymap has room for, so the keymap is uploaded again only when it must grow.
 void WaylandEventPoster::typeText(const std::u16string& text) {
     auto symbols = std::make_shared<const std::vector<Keysym>>(common::keysymsForText(text));
-    if (steps_.size() + symbols->size() > maxQueued) return;
+    if (steps_.queued() + symbols->size() > maxQueued) return;
     auto ready = std::make_shared<std::size_t>(0);  // the end of the run that has keys
     for (std::size_t i = 0; i < symbols->size(); ++i) {
         queue([this, symbols, ready, i] {

@@ -4,17 +4,15 @@
 // keyboard with the host's own keymap for keys and typed text. Device modifiers become
 // modifier keys held around the key, as on X11: Command -> Control, Shift -> Shift,
 // Option -> Alt, Control -> Super.
-// Everything goes out in posting order through one queue, a batch at a time: after each batch
-// the next waits until the compositor has handled it, so a long text never overfills the
-// socket and a click never overtakes typed text.
+// Everything goes out in posting order through one paced queue (step_pacer.h).
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/platform/event_poster.h"
+#include "linux/wlroots/input/step_pacer.h"
 #include "linux/wlroots/input/typing_keymap.h"
 #include "linux/wlroots/input/virtual_keyboard.h"
 #include "core/input/wheel.h"
@@ -45,21 +43,13 @@ public:
     bool pointerReady() const { return pointer_ != nullptr; }
     bool keyboardReady() const { return keyboard_ != nullptr; }
     // Whether queued input has yet to go out.
-    bool busy() const { return !steps_.empty() || waiting_; }
+    bool busy() const { return steps_.busy(); }
 
-    // Steps sent before waiting for the compositor.
-    static constexpr std::size_t batch = 48;
-    // Steps that may wait: a text that would queue more is dropped, so a device that sends
-    // faster than the desktop takes input cannot grow the host. Other input has room beyond,
-    // so that releases still get through.
-    static constexpr std::size_t maxQueued = 32 * 1024;
+    static constexpr std::size_t maxQueued = StepPacer::maxQueued;
 
 private:
-    using Step = std::function<void()>;
-    void queue(Step step);
-    // Sends a batch unless one is still waiting for the compositor.
-    void start();
-    void run();
+    void queue(StepPacer::Step step) { steps_.queue(std::move(step)); }
+    void start() { steps_.start(); }
     void moveTo(Point location);
     void modifiers(std::uint64_t flags, bool down);
     void typeText(const std::u16string& text);
@@ -72,9 +62,7 @@ private:
     std::optional<Point> location_;
     WheelAxis vertical_;
     WheelAxis horizontal_;
-    std::deque<Step> steps_;
-    bool waiting_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    StepPacer steps_;  // last: its steps use the rest
 };
 
 }  // namespace tidewell::wlroots

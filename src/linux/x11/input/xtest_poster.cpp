@@ -24,15 +24,9 @@ void click(XConnection& x, std::uint8_t button, bool down) {
 }
 
 void modifiers(XKeyboard& keyboard, std::uint64_t flags, bool down) {
-    auto press = [&](const common::ModifierKey& modifier) {
-        if (!(flags & modifier.flag)) return;
-        if (auto code = keyboard.unshiftedKey(modifier.keysym)) keyboard.press(*code, down);
-    };
-    if (down) {
-        std::for_each(common::modifierKeys.begin(), common::modifierKeys.end(), press);
-    } else {
-        std::for_each(common::modifierKeys.rbegin(), common::modifierKeys.rend(), press);
-    }
+    common::forModifiers(flags, down, [&](common::Keysym keysym) {
+        if (auto code = keyboard.unshiftedKey(keysym)) keyboard.press(*code, down);
+    });
 }
 
 void typeText(KeyboardThread::Session& session, const std::u16string& text) {
