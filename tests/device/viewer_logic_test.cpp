@@ -79,6 +79,18 @@ TEST_F(Gestures, HoverAimsFirstThenMovesByDisplayPixels) {
     EXPECT_EQ(g.move({10, 10}), (std::vector<msg::pointer>{{PA::aim, 0, 0}})) << "coming back aims again";
 }
 
+// Placing the picture again where it was (each snapshot does) keeps the hover relative; a real
+// change of place or display size makes the next move aim.
+TEST_F(Gestures, OnlyANewPlaceRestartsTheHover) {
+    EXPECT_EQ(g.move(at(0.5, 0.5)), (std::vector<msg::pointer>{{PA::aim, 0.5, 0.5}}));
+    g.place({10, 10, 960, 540}, 1920, 1080);
+    EXPECT_EQ(g.move({10 + 490, 10 + 265}), (std::vector<msg::pointer>{{PA::move, 20, -10}}));
+    g.place({10, 10, 960, 540}, 1280, 720);
+    EXPECT_EQ(g.move({10 + 480, 10 + 270}), (std::vector<msg::pointer>{{PA::aim, 0.5, 0.5}}));
+    g.place({0, 30, 960, 540}, 1280, 720);
+    EXPECT_EQ(g.move({480, 30 + 270}), (std::vector<msg::pointer>{{PA::aim, 0.5, 0.5}}));
+}
+
 TEST_F(Gestures, ClickWaitsForTheDoubleClickIntervalAndDoubleClickGoesAlone) {
     EXPECT_TRUE(g.leftPress(at(0.25, 0.25)).empty());
     EXPECT_TRUE(g.leftRelease(at(0.25, 0.25)).empty());

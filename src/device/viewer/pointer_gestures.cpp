@@ -9,6 +9,8 @@ msg::pointer gesture(PointerAction action, double x = 0, double y = 0) { return 
 }  // namespace
 
 void PointerGestures::place(const Rect& picture, double displayWidth, double displayHeight) {
+    // Placed again as it was (every snapshot says the display's size): the hover goes on.
+    if (picture == picture_ && displayWidth == displayWidth_ && displayHeight == displayHeight_) return;
     picture_ = picture;
     displayWidth_ = displayWidth;
     displayHeight_ = displayHeight;
