@@ -143,6 +143,19 @@ double x11Side(benchmark::State& state, int sw, int sh, Quality quality, bool mo
     return x11.seconds;
 }
 
+// Our capture through `displays` and `screens` of a Wayland desktop showing the picture, its
+// counters under `side`; the seconds measured.
+template <class Desktop>
+double waylandSide(benchmark::State& state, const std::string& side, const Desktop& desktop,
+                   std::shared_ptr<Displays> displays, std::shared_ptr<ScreenSource> screens, Quality quality) {
+    const long drawn0 = desktop.drawn();
+    const double server0 = processCpu(desktop.compositor()), t0 = steadySeconds();
+    const Measured m = runCapture(std::move(displays), std::move(screens), quality, common::defaultX264Preset,
+                                  measureSeconds, 0);
+    putSide(state, side, m, processCpu(desktop.compositor()) - server0, desktop.drawn() - drawn0, steadySeconds() - t0);
+    return m.seconds;
+}
+
 // Args: screen width, height, quality, moving (1) or still (0).
 void Wlroots(benchmark::State& state) {
     if (std::system("command -v Xvfb >/dev/null && command -v sway >/dev/null") != 0)
@@ -155,14 +168,8 @@ void Wlroots(benchmark::State& state) {
         {
             SwayDisplay sway(sw, sh);
             sway.show(moving);
-            const long drawn0 = sway.drawn();
-            const double server0 = processCpu(sway.compositor()), t0 = steadySeconds();
-            const Measured wlr = runCapture(std::make_shared<wlroots::WlrootsDisplays>(sway.socket()),
-                                            std::make_shared<wlroots::WlrootsScreenSource>(sway.socket()), quality,
-                                            common::defaultX264Preset, measureSeconds, 0);
-            putSide(state, "wlroots", wlr, processCpu(sway.compositor()) - server0, sway.drawn() - drawn0,
-                    steadySeconds() - t0);
-            spent += wlr.seconds;
+            spent += waylandSide(state, "wlroots", sway, std::make_shared<wlroots::WlrootsDisplays>(sway.socket()),
+                                 std::make_shared<wlroots::WlrootsScreenSource>(sway.socket()), quality);
         }
         state.SetIterationTime(spent);
     }
@@ -228,13 +235,7 @@ void Gnome(benchmark::State& state) {
                     });
             });
             if (!backend) return state.SkipWithError("mutter's display configuration did not answer");
-            const long drawn0 = desktop.drawn();
-            const double server0 = processCpu(desktop.compositor()), t0 = steadySeconds();
-            const Measured cast = runCapture(backend->displays(), backend->screens(), quality,
-                                             common::defaultX264Preset, measureSeconds, 0);
-            putSide(state, "gnome", cast, processCpu(desktop.compositor()) - server0, desktop.drawn() - drawn0,
-                    steadySeconds() - t0);
-            spent += cast.seconds;
+            spent += waylandSide(state, "gnome", desktop, backend->displays(), backend->screens(), quality);
             loop.run([&] { backend.reset(); });
         }
         state.SetIterationTime(spent);

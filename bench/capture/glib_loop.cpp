@@ -3,9 +3,10 @@
 #include <glib.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
+
+#include "fakes/thread_loop.h"
 
 namespace tidewell::bench {
 
@@ -112,18 +113,6 @@ Loop::Seconds GLibThreadLoop::uptime() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void GLibThreadLoop::run(const std::function<void()>& fn) {
-    std::mutex m;
-    std::condition_variable cv;
-    bool done = false;
-    post([&] {
-        fn();
-        std::lock_guard lock(m);
-        done = true;
-        cv.notify_all();
-    });
-    std::unique_lock lock(m);
-    cv.wait(lock, [&] { return done; });
-}
+void GLibThreadLoop::run(const std::function<void()>& fn) { testing::runAndWait(*this, fn); }
 
 }  // namespace tidewell::bench
