@@ -17,6 +17,9 @@
 //   Wlroots: our capture on a private headless sway (screencopy) beside the same on Xvfb, same
 //     size and moving content: frames per second, our CPU per frame, capture-to-frame latency,
 //     and the compositor's (or X server's) CPU per frame. ffmpeg has no wlroots input to compare.
+//   Gnome: the same through mutter's screen cast and PipeWire on a private headless mutter.
+//     mutter repaints in software: its CPU per frame (gnome_server_cpu_ms_per_frame) bounds the
+//     rate. ffmpeg has no input for it here (no PipeWire input; kmsgrab needs a real KMS plane).
 #include <benchmark/benchmark.h>
 
 #include <libyuv/convert.h>
@@ -40,6 +43,10 @@
 #include "decoding/decoding.h"
 #include "private_display.h"
 #include "sway_display.h"
+#include "gnome_display.h"
+#include "glib_loop.h"
+#include "linux/gnome/gnome_desktop_backend.h"
+#include "linux/common/pipewire/pipewire_stream.h"
 #include "linux/wlroots/capture/wlroots_screen_source.h"
 #include "linux/wlroots/displays/wlroots_displays.h"
 #include "side_by_side.h"
@@ -111,6 +118,44 @@ BENCHMARK(SideBySide)
     ->Args({1920, 1080, 1, 0, 0})
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
+// One side of a Wayland case: its counters under `side`. `drawn` over `span`: what the
+// animation managed while the whole run (warm-up included) went.
+void putSide(benchmark::State& state, const std::string& side, const Measured& m, double serverSeconds, long drawn,
+             double span) {
+    state.counters[side + "_fps"] = m.fps();
+    state.counters[side + "_content_fps"] = span > 0 ? double(drawn) / span : 0;
+    state.counters[side + "_cpu_ms_per_frame"] = m.cpuPerFrame() * 1e3;
+    state.counters[side + "_cpu_s_per_s"] = m.seconds > 0 ? m.cpuSeconds / m.seconds : 0;
+    state.counters[side + "_server_cpu_ms_per_frame"] = m.frames > 0 ? serverSeconds / double(m.frames) * 1e3 : 0;
+    state.counters[side + "_latency_p50_ms"] = m.latencyP50 * 1e3;
+    state.counters[side + "_latency_p95_ms"] = m.latencyP95 * 1e3;
+}
+
+// Our capture on a private Xvfb of the same size and content, as the reference for a Wayland
+// case; the seconds measured.
+double x11Side(benchmark::State& state, int sw, int sh, Quality quality, bool moving) {
+    PrivateDisplay display(sw, sh);
+    display.show(moving);
+    const long drawn0 = display.drawn();
+    const double server0 = processCpu(display.server()), t0 = steadySeconds();
+    const Measured x11 = runOurs(display.name(), quality, common::defaultX264Preset, measureSeconds, 0);
+    putSide(state, "x11", x11, processCpu(display.server()) - server0, display.drawn() - drawn0, steadySeconds() - t0);
+    return x11.seconds;
+}
+
+// Our capture through `displays` and `screens` of a Wayland desktop showing the picture, its
+// counters under `side`; the seconds measured.
+template <class Desktop>
+double waylandSide(benchmark::State& state, const std::string& side, const Desktop& desktop,
+                   std::shared_ptr<Displays> displays, std::shared_ptr<ScreenSource> screens, Quality quality) {
+    const long drawn0 = desktop.drawn();
+    const double server0 = processCpu(desktop.compositor()), t0 = steadySeconds();
+    const Measured m = runCapture(std::move(displays), std::move(screens), quality, common::defaultX264Preset,
+                                  measureSeconds, 0);
+    putSide(state, side, m, processCpu(desktop.compositor()) - server0, desktop.drawn() - drawn0, steadySeconds() - t0);
+    return m.seconds;
+}
+
 // Args: screen width, height, quality, moving (1) or still (0).
 void Wlroots(benchmark::State& state) {
     if (std::system("command -v Xvfb >/dev/null && command -v sway >/dev/null") != 0)
@@ -118,38 +163,13 @@ void Wlroots(benchmark::State& state) {
     const int sw = int(state.range(0)), sh = int(state.range(1));
     const auto quality = static_cast<Quality>(state.range(2));
     const bool moving = state.range(3) != 0;
-    // `drawn` over `span`: what the animation managed while the whole run (warm-up included) went.
-    const auto put = [&](const char* side, const Measured& m, double serverSeconds, long drawn, double span) {
-        const std::string s = side;
-        state.counters[s + "_fps"] = m.fps();
-        state.counters[s + "_content_fps"] = span > 0 ? double(drawn) / span : 0;
-        state.counters[s + "_cpu_ms_per_frame"] = m.cpuPerFrame() * 1e3;
-        state.counters[s + "_cpu_s_per_s"] = m.seconds > 0 ? m.cpuSeconds / m.seconds : 0;
-        state.counters[s + "_server_cpu_ms_per_frame"] = m.frames > 0 ? serverSeconds / double(m.frames) * 1e3 : 0;
-        state.counters[s + "_latency_p50_ms"] = m.latencyP50 * 1e3;
-        state.counters[s + "_latency_p95_ms"] = m.latencyP95 * 1e3;
-    };
     for (auto _ : state) {
-        double spent = 0;
-        {
-            PrivateDisplay display(sw, sh);
-            display.show(moving);
-            const long drawn0 = display.drawn();
-            const double server0 = processCpu(display.server()), t0 = steadySeconds();
-            const Measured x11 = runOurs(display.name(), quality, common::defaultX264Preset, measureSeconds, 0);
-            put("x11", x11, processCpu(display.server()) - server0, display.drawn() - drawn0, steadySeconds() - t0);
-            spent += x11.seconds;
-        }
+        double spent = x11Side(state, sw, sh, quality, moving);
         {
             SwayDisplay sway(sw, sh);
             sway.show(moving);
-            const long drawn0 = sway.drawn();
-            const double server0 = processCpu(sway.compositor()), t0 = steadySeconds();
-            const Measured wlr = runCapture(std::make_shared<wlroots::WlrootsDisplays>(sway.socket()),
-                                            std::make_shared<wlroots::WlrootsScreenSource>(sway.socket()), quality,
-                                            common::defaultX264Preset, measureSeconds, 0);
-            put("wlroots", wlr, processCpu(sway.compositor()) - server0, sway.drawn() - drawn0, steadySeconds() - t0);
-            spent += wlr.seconds;
+            spent += waylandSide(state, "wlroots", sway, std::make_shared<wlroots::WlrootsDisplays>(sway.socket()),
+                                 std::make_shared<wlroots::WlrootsScreenSource>(sway.socket()), quality);
         }
         state.SetIterationTime(spent);
     }
@@ -159,6 +179,73 @@ BENCHMARK(Wlroots)
     ->Args({1920, 1080, 1, 1})
     ->Args({1280, 720, 1, 1})
     ->Args({1920, 1080, 1, 0})
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+// This process on a private GNOME desktop while it lives: its bus (for the backend's
+// connection) and runtime folder (for PipeWire's socket); what was there before comes back.
+class JoinedDesktop {
+public:
+    explicit JoinedDesktop(const GnomeDisplay& desktop)
+        : bus_("DBUS_SESSION_BUS_ADDRESS", desktop.bus()), runtime_("XDG_RUNTIME_DIR", desktop.runtime()) {}
+
+private:
+    class Variable {
+    public:
+        Variable(const char* name, const std::string& value) : name_(name) {
+            if (const char* old = std::getenv(name)) before_ = old;
+            setenv(name, value.c_str(), 1);
+        }
+        ~Variable() {
+            if (before_) setenv(name_, before_->c_str(), 1);
+            else unsetenv(name_);
+        }
+        Variable(const Variable&) = delete;
+        Variable& operator=(const Variable&) = delete;
+
+    private:
+        const char* name_;
+        std::optional<std::string> before_;
+    };
+    Variable bus_;
+    Variable runtime_;
+};
+
+// Args: screen width, height, quality, moving (1) or still (0).
+void Gnome(benchmark::State& state) {
+    if (std::system("for t in Xvfb mutter pipewire wireplumber dbus-daemon gdbus; do command -v $t >/dev/null || "
+                    "exit 1; done") != 0)
+        return state.SkipWithError("needs Xvfb, mutter, pipewire, wireplumber, dbus-daemon and gdbus");
+    const int sw = int(state.range(0)), sh = int(state.range(1));
+    const auto quality = static_cast<Quality>(state.range(2));
+    const bool moving = state.range(3) != 0;
+    for (auto _ : state) {
+        double spent = x11Side(state, sw, sh, quality, moving);
+        {
+            GnomeDisplay desktop(sw, sh);
+            desktop.show(moving);
+            const JoinedDesktop joined(desktop);
+            GLibThreadLoop loop;
+            std::unique_ptr<gnome::GnomeDesktopBackend> backend;
+            loop.run([&] {
+                backend = gnome::GnomeDesktopBackend::open(
+                    loop, [](std::uint32_t node, const StreamSettings& settings, TaskQueue& queue,
+                             StreamHandlers handlers) -> std::unique_ptr<ScreenStream> {
+                        return std::make_unique<common::PipeWireStream>(common::PipeWireTarget{node, -1}, settings,
+                                                                        queue, std::move(handlers));
+                    });
+            });
+            if (!backend) return state.SkipWithError("mutter's display configuration did not answer");
+            spent += waylandSide(state, "gnome", desktop, backend->displays(), backend->screens(), quality);
+            loop.run([&] { backend.reset(); });
+        }
+        state.SetIterationTime(spent);
+    }
+}
+BENCHMARK(Gnome)
+    ->ArgNames({"w", "h", "quality", "moving"})
+    ->Args({1280, 720, 1, 1})
+    ->Args({1920, 1080, 1, 1})
+    ->Args({1280, 720, 1, 0})
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 // The side-by-side matrix (bench/capture/side_by_side_matrix.sh runs it and makes the table).

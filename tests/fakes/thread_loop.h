@@ -13,6 +13,21 @@
 
 namespace tidewell::testing {
 
+// Runs fn on the thread of `loop` (not the calling one) and waits for it.
+inline void runAndWait(Loop& loop, const std::function<void()>& fn) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    loop.post([&] {
+        fn();
+        std::lock_guard lock(m);
+        done = true;
+        cv.notify_all();
+    });
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return done; });
+}
+
 class ThreadLoop : public Loop {
 public:
     ThreadLoop() : thread_([this] { run(); }) {}
@@ -42,19 +57,7 @@ public:
     }
 
     // Runs fn on the loop's thread and waits for it.
-    void run(std::function<void()> fn) {
-        std::mutex m;
-        std::condition_variable cv;
-        bool done = false;
-        post([&] {
-            fn();
-            std::lock_guard lock(m);
-            done = true;
-            cv.notify_all();
-        });
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return done; });
-    }
+    void run(const std::function<void()>& fn) { runAndWait(*this, fn); }
 
 private:
     void run() {
