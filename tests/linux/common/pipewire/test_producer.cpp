@@ -79,6 +79,10 @@ TestProducer::TestProducer(ProducerOptions options) : options_(options) {
                             pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
                                               PW_KEY_MEDIA_ROLE, "Screen", nullptr));
     pw_stream_add_listener(stream_, &hook_, &events_, this);
+    // A frame queued before the consumer's buffers are there would wait for a cycle that a
+    // producer sending only on change never starts: offer it again shortly, as a compositor's
+    // next repaint would.
+    retry_ = pw_loop_add_timer(pw_thread_loop_get_loop(loop_), onRetry, this);
     std::uint8_t buffer[1024];
     spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
     spa_rectangle size{std::uint32_t(options_.width), std::uint32_t(options_.height)};
@@ -112,6 +116,8 @@ TestProducer::~TestProducer() {
 
 void TestProducer::close() {
     Locked locked(loop_);
+    if (retry_) pw_loop_destroy_source(pw_thread_loop_get_loop(loop_), retry_);
+    retry_ = nullptr;
     if (stream_) pw_stream_destroy(stream_);
     stream_ = nullptr;
 }
@@ -201,14 +207,23 @@ void TestProducer::onRemoveBuffer(void*, pw_buffer* buffer) {
     data.data = nullptr;
 }
 
+void TestProducer::onRetry(void* self, std::uint64_t) {
+    auto* p = static_cast<TestProducer*>(self);
+    if (p->stream_) onProcess(p);
+}
+
 void TestProducer::onProcess(void* self) {
     auto* p = static_cast<TestProducer*>(self);
+    const auto retryLater = [p] {
+        timespec soon{0, 20'000'000};
+        if (p->retry_) pw_loop_update_timer(pw_thread_loop_get_loop(p->loop_), p->retry_, &soon, nullptr, false);
+    };
     while (!p->pending_.empty()) {
         pw_buffer* b = pw_stream_dequeue_buffer(p->stream_);
-        if (!b) return;
+        if (!b) return retryLater();
         if (!b->buffer->datas[0].data) {  // not ours to fill
             pw_stream_queue_buffer(p->stream_, b);
-            return;
+            return retryLater();
         }
         p->fill(*b->buffer, p->pending_.front());
         p->pending_.pop_front();

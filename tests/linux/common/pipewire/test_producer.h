@@ -72,6 +72,7 @@ private:
     static void onRemoveBuffer(void* self, pw_buffer* buffer);
     static void onStateChanged(void* self, pw_stream_state old, pw_stream_state state, const char* error);
     static void onParamChanged(void* self, std::uint32_t id, const spa_pod* param);
+    static void onRetry(void* self, std::uint64_t expirations);
     void fill(spa_buffer& buffer, const Frame& frame);
     void push(Frame frame);
 
@@ -81,6 +82,7 @@ private:
     pw_core* core_ = nullptr;
     pw_stream* stream_ = nullptr;
     spa_hook hook_{};
+    spa_source* retry_ = nullptr;  // offers a frame again that found no free buffer
     pw_stream_events events_{};
     std::uint32_t node_ = 0;
     bool streaming_ = false;
