@@ -18,14 +18,14 @@ void HostModel::reload() {
     now_ = host_.snapshot();
     // Finding the program reads every applications folder: do it when its row appears, not
     // on every change.
-    if (showsDeskPad() && !deskPadWasShown) deskPadInstalled_ = host_.extraDisplayInstalled();
+    if (showsDeskPad() && !deskPadWasShown && !now_.state.extraDisplayOwn) deskPadInstalled_ = host_.extraDisplayInstalled();
     // The copy button leaves the screen with the invitation panel.
     if (tidewell::situation(now_.state) != tidewell::Situation::invitation) copied_ = false;
     published_.publish(*this);
 }
 
 void HostModel::lookUpExtraDisplay() {
-    if (!showsDeskPad()) return;
+    if (!showsDeskPad() || now_.state.extraDisplayOwn) return;
     deskPadInstalled_ = host_.extraDisplayInstalled();
     published_.publish(*this);
 }
@@ -79,7 +79,10 @@ int HostModel::displayIndex() const {
 }
 
 bool HostModel::showsDeskPad() const { return tidewell::showsDeskPad(now_.state); }
-QString HostModel::deskPadLabel() const { return qtext(tidewell::deskPadLabel(deskPadInstalled_)); }
+QString HostModel::deskPadLabel() const {
+    if (now_.state.extraDisplayOwn) return qtext(tidewell::ownExtraDisplayLabel(now_.state.extraDisplayAdded));
+    return qtext(tidewell::deskPadLabel(deskPadInstalled_));
+}
 QVariantMap HostModel::screenRow() const { return rowMap(tidewell::permissionRow(tidewell::HostGrant::screen, now_.state)); }
 QVariantMap HostModel::inputRow() const { return rowMap(tidewell::permissionRow(tidewell::HostGrant::input, now_.state)); }
 bool HostModel::showsScreenCaption() const { return tidewell::showsScreenCaption(now_.state); }

@@ -39,6 +39,8 @@ HostSnapshot SharingPort::snapshot() const {
     state.screens = s.screens().size();
     state.talk = s.intercomChannel();
     state.extraDisplayOffered = desktop_.offersExtraDisplay();
+    state.extraDisplayOwn = desktop_.virtualDisplays() != nullptr;
+    state.extraDisplayAdded = s.extraDisplayAdded();
     state.ownWindowsInPicture = !notes_.ownWindowsHidden;
     state.screenIssue = notes_.screenIssue;
     if (intercom_) {

@@ -107,7 +107,8 @@ HostAssembly::HostAssembly(QObject* context, DesktopKind desktop, bool localTest
         auto input = Input::create({loop_, backend_->events(), *backend_->displays(), backend_->power(),
                                     backend_->applications(), backend_->accessibility(), clipboardText});
         desktop_ = std::make_unique<DesktopStatus>(DesktopStatus::Seams{
-            *backend_->displays(), backend_->permission(), backend_->applications(), powerSources_, *audioDevices_});
+            *backend_->displays(), backend_->permission(), backend_->applications(), powerSources_, *audioDevices_,
+            backend_->virtualDisplays()});
         launcher_ = std::make_unique<LauncherPart>(backend_->applications());
         input_ = std::move(input);
     } else {

@@ -252,6 +252,47 @@ INSTANTIATE_TEST_SUITE_P(HostModel, ExtraDisplayLookups,
                                            LookupCase{"not_offered", false, false, 0}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+struct OwnDisplayCase {
+    const char* name;
+    bool offered;       // the desktop has a display of its own to add
+    bool added;         // and it is there now
+    bool sharing;
+    const char* label;  // the button's text; null when the row is hidden
+};
+
+void PrintTo(const OwnDisplayCase& c, std::ostream* out) { *out << c.name; }
+
+class OwnExtraDisplay : public HostModelTest, public ::testing::WithParamInterface<OwnDisplayCase> {};
+
+TEST_P(OwnExtraDisplay, TheRowFollowsTheDesktopsAnswerAndNoProgramIsLookedUp) {
+    const OwnDisplayCase& c = GetParam();
+    port_.now.state.extraDisplayOffered = c.offered;
+    port_.now.state.extraDisplayOwn = c.offered;
+    port_.now.state.extraDisplayAdded = c.added;
+    port_.now.state.sharing = c.sharing;
+    port_.installed = true;
+    model();
+    EXPECT_EQ(model().showsDeskPad(), c.label != nullptr);
+    if (c.label) {
+        EXPECT_EQ(model().deskPadLabel(), QString::fromUtf8(c.label));
+    }
+    // Added or removed later: the label follows.
+    changeState([&](HostSnapshot& s) { s.state.extraDisplayAdded = !c.added; });
+    if (c.label) {
+        EXPECT_EQ(model().deskPadLabel(), c.added ? "Add an extra display" : "Remove the extra display");
+    }
+    model().lookUpExtraDisplay();
+    EXPECT_EQ(port_.lookups, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostModel, OwnExtraDisplay,
+    ::testing::Values(OwnDisplayCase{"can_add", true, false, false, "Add an extra display"},
+                      OwnDisplayCase{"can_remove", true, true, false, "Remove the extra display"},
+                      OwnDisplayCase{"hidden_while_sharing", true, false, true, nullptr},
+                      OwnDisplayCase{"desktop_has_none", false, false, false, nullptr}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(HostModelTest, TheExtraDisplayRowFollowsAnInstallMadeWhileItWasHiddenOrAway) {
     port_.now.state.extraDisplayOffered = true;
     port_.now.state.sharing = false;

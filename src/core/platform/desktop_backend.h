@@ -14,6 +14,7 @@
 #include "core/platform/event_poster.h"
 #include "core/platform/screen_stream.h"
 #include "core/platform/session_power.h"
+#include "core/platform/virtual_displays.h"
 
 namespace tidewell {
 
@@ -33,6 +34,9 @@ public:
     // The desktop's clipboard where the toolkit's cannot serve the host (a Wayland clipboard
     // needs keyboard focus the host never has); null to use the toolkit's. Called once.
     virtual std::unique_ptr<Clipboard> clipboard() = 0;
+    // The extra display this desktop can add on request; null where it has none (the host then
+    // offers none: a helper program's display would come through the displays as any other).
+    virtual VirtualDisplays* virtualDisplays() { return nullptr; }
 
     // Whether the backend can keep the host's own windows out of the pictures and out of the
     // device's reach; `windows` lists them (thread-safe). Set before anything is posted.

@@ -20,6 +20,7 @@ public:
         Applications& applications;
         PowerSources& powerSources;
         AudioDevices& audioDevices;
+        VirtualDisplays* virtualDisplays = nullptr;  // the backend's, where it has one
     };
 
     explicit DesktopStatus(Seams seams) : seams_(seams) {}
@@ -35,6 +36,7 @@ public:
     std::optional<std::int64_t> batteryLevel() override;
     // Null sinks, and devices whose name begins with "BlackHole": device id -> what people see.
     std::map<std::uint32_t, std::string> loopbacks() override;
+    VirtualDisplays* virtualDisplays() override { return seams_.virtualDisplays; }
 
 private:
     std::vector<DisplayInfo> displays();

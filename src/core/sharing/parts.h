@@ -15,6 +15,7 @@
 
 #include "core/platform/geometry.h"
 #include "core/platform/network.h"
+#include "core/platform/virtual_displays.h"
 #include "core/protocol/message.h"
 #include "core/protocol/packet.h"
 #include "core/protocol/records.h"
@@ -144,9 +145,10 @@ public:
     virtual std::optional<std::int64_t> batteryLevel() = 0;
     // The loopback output devices the device's microphone may be played into.
     virtual std::map<std::uint32_t, std::string> loopbacks() = 0;
-    // Whether this desktop can add a virtual display to share. X11 cannot; a compositor that
-    // makes virtual monitors on request says so here.
-    virtual bool offersExtraDisplay() { return false; }
+    // The virtual display this desktop can add to share; null where it cannot (X11). A
+    // compositor that makes virtual monitors on request gives it here.
+    virtual VirtualDisplays* virtualDisplays() { return nullptr; }
+    bool offersExtraDisplay() { return virtualDisplays() != nullptr; }
 };
 
 }  // namespace tidewell

@@ -29,6 +29,21 @@ void Sharing::revoke(const Endpoint& peer) {
 
 void Sharing::extraDisplay() {
     if (sharing_) return;
+    if (VirtualDisplays* own = parts_.desktop.virtualDisplays()) {
+        if (own->present()) {
+            own->remove();
+            changed(Field::extraDisplay);
+            return;
+        }
+        own->add([self = weak_from_this()](const std::optional<std::string>& error) {
+            if (auto sharing = self.lock()) {
+                sharing->changed(Field::extraDisplay);
+                sharing->assign(sharing->message_, error ? *error : std::string(text::ownExtraDisplayAdded),
+                                Field::message);
+            }
+        });
+        return;
+    }
     const auto location = parts_.applications.find(parts_.extraDisplayApp);
     if (!location) {
         parts_.urls.open(parts_.extraDisplayPage);
@@ -40,6 +55,11 @@ void Sharing::extraDisplay() {
                             Field::message);
         }
     });
+}
+
+bool Sharing::extraDisplayAdded() const {
+    VirtualDisplays* own = parts_.desktop.virtualDisplays();
+    return own && own->present();
 }
 
 void Sharing::setAllowed(bool value) {

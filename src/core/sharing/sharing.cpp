@@ -143,9 +143,15 @@ void Sharing::start() {
 }
 
 void Sharing::stop() {
+    const bool wasSharing = sharing_;
     assign(sharing_, false, Field::sharing);
     cancelPair();
     endSession();
+    // The extra display the desktop made for this sharing goes with it.
+    if (VirtualDisplays* own = parts_.desktop.virtualDisplays(); wasSharing && own && own->present()) {
+        own->remove();
+        changed(Field::extraDisplay);
+    }
     const auto open = std::exchange(listeners_, {});  // a cancel may report back synchronously
     for (const auto& [id, listener] : open) listener->cancel();
     const auto waiting = pending_;  // each drop's ended callback removes its own entry

@@ -28,7 +28,7 @@ namespace tidewell {
 enum class Field {
     peers, invite, confirmationCode, request, active, sharing, allowed, clipboard, files,
     audioAllowed, awake, display, screens, screenAccess, accessibility, message, route, seconds,
-    sharingAll, micDevice, intercom,
+    sharingAll, micDevice, intercom, extraDisplay,
     count_  // not a field
 };
 using Fields = std::bitset<static_cast<std::size_t>(Field::count_)>;
@@ -143,7 +143,10 @@ public:
 
     // --- device management and settings ---
     void revoke(const Endpoint& peer);
+    // Adds the desktop's own extra display, or removes it when it is there; where the desktop
+    // has none, launches the helper program that makes one (or opens its page).
     void extraDisplay();
+    bool extraDisplayAdded() const;
     void setAllowed(bool value);
     void setClipboard(bool value);
     void setFiles(bool value);

@@ -21,6 +21,8 @@ inline constexpr std::string_view keepAwakeRefused =
     "Couldn’t keep this computer awake while sharing; it may sleep when idle.";
 inline constexpr std::string_view extraDisplayStarted =
     "Select the DeskPad display above, then start sharing. Leave DeskPad open.";
+inline constexpr std::string_view ownExtraDisplayAdded =
+    "Select the extra display above, then start sharing. It is removed when sharing stops.";
 
 // For the device.
 inline constexpr std::string_view disconnected = "Disconnected";

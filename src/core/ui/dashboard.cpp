@@ -54,6 +54,10 @@ std::string_view deskPadLabel(bool installed) {
     return installed ? "Open DeskPad for an extra display" : "Get DeskPad for an extra display ↗";
 }
 
+std::string_view ownExtraDisplayLabel(bool added) {
+    return added ? "Remove the extra display" : "Add an extra display";
+}
+
 bool showsDeskPad(const SharingState& state) { return state.extraDisplayOffered && !state.sharing; }
 bool showsScreenCaption(const SharingState& state) { return !state.screenAccess; }
 

@@ -53,6 +53,8 @@ struct PermissionRow {
 PermissionRow permissionRow(HostGrant grant, const SharingState& state);
 
 std::string_view deskPadLabel(bool installed);
+// The button of the extra display the desktop adds itself.
+std::string_view ownExtraDisplayLabel(bool added);
 // The extra-display button: only where the desktop can offer one, and not while sharing.
 bool showsDeskPad(const SharingState& state);
 bool showsScreenCaption(const SharingState& state);

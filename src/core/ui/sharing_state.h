@@ -28,6 +28,8 @@ struct SharingState {
     bool authorizing = false;               // an owner authentication is on screen
     std::string issue;                      // the intercom's last stop reason
     bool extraDisplayOffered = false;       // the desktop can add a virtual display
+    bool extraDisplayOwn = false;           // ... by itself, not through a helper program
+    bool extraDisplayAdded = false;         // ... and the one it added is there now
     // The desktop cannot keep the host's own windows out of the picture (a Wayland compositor
     // tells its clients nothing of where they are).
     bool ownWindowsInPicture = false;

@@ -42,16 +42,22 @@ GnomeDesktopBackend::GnomeDesktopBackend(Loop& loop, std::shared_ptr<Bus> bus, b
       })),
       clipboard_(std::make_unique<GnomeClipboard>(*session_, loop)),
       events_(std::make_unique<GnomeEvents>(*session_, *displays_, *clipboard_)),
-      screens_(std::make_shared<GnomeScreens>(loop, *session_, displays_, std::move(consumer))),
+      screens_(std::make_shared<GnomeScreens>(loop, *session_, displays_, consumer)),
       power_(bus_),
       applications_(loop, nullptr),
       accessibility_(nullptr),
       permission_(offered, *session_) {
     // Keys and text follow the layout mutter types with; until it says, its own default.
+    if (offered && consumer) {
+        virtual_ = std::make_unique<GnomeVirtualDisplays>(loop, *session_, displays_, std::move(consumer));
+        displays_->onChange([extra = virtual_.get()] { extra->displaysChanged(); });
+    }
     keymap_ = KeymapWatch::open([events = events_.get()](Keymap keymap) { events->useKeymap(std::move(keymap)); });
 }
 
-GnomeDesktopBackend::~GnomeDesktopBackend() = default;
+GnomeDesktopBackend::~GnomeDesktopBackend() {
+    displays_->onChange(nullptr);  // the displays may outlive the extra display that follows them
+}
 
 std::unique_ptr<DesktopBackend> openGnomeDesktop(Loop& loop, NodeConsumer consumer) {
     return GnomeDesktopBackend::open(loop, std::move(consumer));

@@ -16,6 +16,7 @@
 #include "linux/gnome/gnome_events.h"
 #include "linux/gnome/gnome_screens.h"
 #include "linux/gnome/gnome_session_power.h"
+#include "linux/gnome/gnome_virtual_displays.h"
 #include "linux/gnome/keymap_watch.h"
 #include "linux/gnome/mutter_displays.h"
 #include "linux/gnome/remote_session.h"
@@ -37,6 +38,8 @@ public:
     Accessibility& accessibility() override { return accessibility_; }
     AccessibilityPermission& permission() override { return permission_; }
     std::unique_ptr<Clipboard> clipboard() override;
+    // mutter's virtual monitor, where the host can consume pictures to keep one alive.
+    VirtualDisplays* virtualDisplays() override { return virtual_.get(); }
     bool hidesOwnWindows() const override { return false; }
     void protectOwnWindows(std::function<std::vector<std::uint32_t>()>) override {}
 
@@ -68,6 +71,7 @@ private:
     common::DesktopApplications applications_;
     common::AtspiAccessibility accessibility_;
     Permission permission_;
+    std::unique_ptr<GnomeVirtualDisplays> virtual_;  // null without a consumer or remote desktop
 };
 
 }  // namespace tidewell::gnome

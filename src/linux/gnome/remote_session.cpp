@@ -56,8 +56,15 @@ void RemoteSession::whenStarted(std::function<void(bool)> then) {
 }
 
 Bus::Done RemoteSession::step(void (RemoteSession::*next)(const BusReply&)) {
-    return [this, next, alive = std::weak_ptr<bool>(alive_)](const BusReply& reply) {
-        if (!alive.lock() || state_ != State::starting) return;
+    // A reply of a start that was given up (closed while it ran) must not drive the next one.
+    return [this, next, generation = generation_, alive = std::weak_ptr<bool>(alive_)](const BusReply& reply) {
+        if (!alive.lock()) return;
+        if (generation != generation_ || state_ != State::starting) {
+            // A session mutter made for a start given up meanwhile: nobody will use it.
+            const std::string orphan = next == &RemoteSession::remoteCreated ? objectPathOf(reply) : "";
+            if (!orphan.empty()) bus_->call(remoteService, orphan, remoteSession, "Stop", nullptr);
+            return;
+        }
         if (!reply) return fail(reply.error);
         (this->*next)(reply);
     };
@@ -115,7 +122,11 @@ void RemoteSession::castCreated(const BusReply& reply) {
 }
 
 void RemoteSession::recordMonitors() {
-    const auto connectors = monitors_();
+    auto connectors = monitors_();
+    // The virtual monitor of an earlier session went with it; this one records a new one.
+    std::erase(connectors, virtualConnector_);
+    virtualConnector_.clear();
+    if (virtualWanted_) connectors.push_back({});
     auto left = std::make_shared<std::size_t>(connectors.size());
     auto startNow = [this] {
         bus_->call(remoteService, remotePath_, remoteSession, "Start", nullptr, step(&RemoteSession::remoteStarted));
@@ -123,10 +134,12 @@ void RemoteSession::recordMonitors() {
     if (connectors.empty()) return startNow();
     for (const auto& connector : connectors) {
         recordings_[connector].stream.connector = connector;
-        bus_->call(castService, castPath_, castSession, "RecordMonitor",
-                   g_variant_new("(s@a{sv})", connector.c_str(), streamOptions()),
-                   [this, connector, left, startNow, alive = std::weak_ptr<bool>(alive_)](const BusReply& reply) {
-            if (!alive.lock() || state_ != State::starting) return;
+        GVariant* parameters = connector.empty() ? g_variant_new("(@a{sv})", streamOptions())
+                                                 : g_variant_new("(s@a{sv})", connector.c_str(), streamOptions());
+        bus_->call(castService, castPath_, castSession, connector.empty() ? "RecordVirtual" : "RecordMonitor", parameters,
+                   [this, connector, left, startNow, generation = generation_,
+                    alive = std::weak_ptr<bool>(alive_)](const BusReply& reply) {
+            if (!alive.lock() || state_ != State::starting || generation != generation_) return;
             if (reply) {
                 recordings_[connector].stream.path = objectPathOf(reply);
             } else {
@@ -165,6 +178,7 @@ void RemoteSession::fail(const std::string& why) {
 void RemoteSession::closed() {
     const bool wasRunning = state_ != State::idle;
     state_ = State::idle;
+    ++generation_;
     remotePath_.clear();
     castPath_.clear();
     warming_.reset();
@@ -200,8 +214,22 @@ void RemoteSession::monitorStream(const std::string& connector, std::function<vo
     });
 }
 
+void RemoteSession::recordVirtual(bool wanted) {
+    if (virtualWanted_ == wanted) return;
+    virtualWanted_ = wanted;
+    if (state_ != State::idle) restart();
+}
+
+void RemoteSession::virtualStream(std::function<void(const CastStream*)> then) {
+    whenStarted([this, then = std::move(then)](bool ok) mutable {
+        if (!ok || !virtualWanted_) return then(nullptr);
+        found({}, false, std::move(then));
+    });
+}
+
 void RemoteSession::found(const std::string& connector, bool again, std::function<void(const CastStream*)> then) {
-    auto recording = recordings_.find(connector);
+    const bool virtualOne = !virtualConnector_.empty() && connector == virtualConnector_;
+    auto recording = recordings_.find(virtualOne ? std::string() : connector);
     if (recording != recordings_.end()) {
         if (recording->second.stream.node != 0) return then(&recording->second.stream);
         recording->second.waiting.push_back(std::move(then));

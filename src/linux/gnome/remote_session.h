@@ -38,6 +38,17 @@ public:
     // PipeWire node, or null when it cannot be recorded.
     void monitorStream(const std::string& connector, std::function<void(const CastStream*)> then);
 
+    // Whether each start also records a virtual monitor (the host's extra display). Takes effect
+    // at the next start; a running session is stopped so that the next use starts anew.
+    void recordVirtual(bool wanted);
+    bool recordsVirtual() const { return virtualWanted_; }
+    // The virtual monitor's stream, as monitorStream gives a monitor's (null without one).
+    void virtualStream(std::function<void(const CastStream*)> then);
+    // The connector mutter gave the virtual monitor once it appeared: a capture of that
+    // monitor then takes the virtual stream instead of starting the session anew.
+    void bindVirtual(const std::string& connector) { virtualConnector_ = connector; }
+    const std::string& virtualConnector() const { return virtualConnector_; }
+
     // A remote-desktop call on the running session (after whenStarted).
     void send(const std::string& method, GVariant* parameters, Bus::Done done = {});
     bool started() const { return state_ == State::started; }
@@ -89,7 +100,10 @@ private:
     std::vector<std::unique_ptr<Bus::Subscription>> signals_;
     std::unique_ptr<Timer> warming_;
     std::function<std::vector<std::string>()> monitors_;
-    std::map<std::string, Recording> recordings_;  // by connector
+    std::map<std::string, Recording> recordings_;  // by connector; the virtual one under ""
+    std::uint64_t generation_ = 0;  // one more at every close
+    bool virtualWanted_ = false;
+    std::string virtualConnector_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -230,6 +230,32 @@ private:
     std::int64_t count_ = 0;
 };
 
+// A desktop's own extra display: added when asked, answered when the test says.
+class FakeVirtualDisplays : public VirtualDisplays {
+public:
+    bool present() const override { return added; }
+    void add(std::function<void(const std::optional<std::string>&)> done) override {
+        ++adds;
+        pending.push_back(std::move(done));
+    }
+    void remove() override {
+        ++removals;
+        added = false;
+    }
+    // Completes the oldest add: the display is listed, or `error` says why not.
+    void answer(const std::optional<std::string>& error = std::nullopt) {
+        auto done = std::move(pending.front());
+        pending.erase(pending.begin());
+        added = !error;
+        done(error);
+    }
+
+    bool added = false;
+    int adds = 0;
+    int removals = 0;
+    std::vector<std::function<void(const std::optional<std::string>&)>> pending;
+};
+
 class FakeDesktop : public DesktopState {
 public:
     std::vector<Screen> screens() override {
@@ -248,6 +274,7 @@ public:
     std::optional<std::string> frontmostApp() override { return frontmost; }
     std::optional<std::int64_t> batteryLevel() override { return battery; }
     std::map<std::uint32_t, std::string> loopbacks() override { return loopbackDevices; }
+    VirtualDisplays* virtualDisplays() override { return own; }
 
     std::vector<Screen> displays{{1, "Built-in", 1440, 900}, {2, "Side", 1920, 1080}};
     std::map<std::uint32_t, Rect> rectangles{{1, {0, 0, 1440, 900}}, {2, {1440, 0, 1920, 1080}}};
@@ -258,6 +285,7 @@ public:
     std::map<std::uint32_t, std::string> loopbackDevices{{7, "BlackHole 2ch"}};
     int polls = 0;
     bool fails = false;
+    VirtualDisplays* own = nullptr;  // the desktop's own extra display, where it has one
 };
 
 }  // namespace tidewell::testing

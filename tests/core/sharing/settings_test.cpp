@@ -156,6 +156,54 @@ TEST(ExtraDisplay, LaunchesTheVirtualDisplayAppOrOpensItsPage) {
     }
 }
 
+TEST(ExtraDisplay, TheDesktopsOwnDisplayIsAddedOrRemovedInPlaceOfTheProgram) {
+    Harness h;
+    FakeVirtualDisplays own;
+    h.desktop.own = &own;
+    h.applications.byId = {{"deskpad.desktop", "/apps/deskpad.desktop"}};
+    Sharing& sharing = h.make();
+
+    // Refused: the reason is shown and nothing is there.
+    sharing.extraDisplay();
+    own.answer("The display couldn’t be added.");
+    EXPECT_EQ(sharing.message(), "The display couldn’t be added.");
+    EXPECT_FALSE(sharing.extraDisplayAdded());
+
+    sharing.extraDisplay();
+    EXPECT_EQ(own.adds, 2);
+    EXPECT_FALSE(sharing.extraDisplayAdded());  // not before the desktop lists it
+    own.answer();
+    EXPECT_TRUE(sharing.extraDisplayAdded());
+    EXPECT_EQ(sharing.message(), std::string(text::ownExtraDisplayAdded));
+
+    // Pressed again: the display goes.
+    sharing.extraDisplay();
+    EXPECT_EQ(own.removals, 1);
+    EXPECT_EQ(own.adds, 2);
+    EXPECT_FALSE(sharing.extraDisplayAdded());
+    EXPECT_TRUE(h.applications.launched.empty());
+    EXPECT_TRUE(h.urls.opened.empty());
+}
+
+TEST(ExtraDisplay, TheDesktopsOwnDisplayGoesWhenSharingStops) {
+    for (const bool added : {true, false}) {
+        SCOPED_TRACE(added);
+        Harness h;
+        FakeVirtualDisplays own;
+        h.desktop.own = &own;
+        h.make();
+        h.sharing->extraDisplay();
+        if (added) own.answer();
+        h.started();
+        h.sharing->extraDisplay();  // no adding or removing while sharing
+        EXPECT_EQ(own.removals, 0);
+        EXPECT_EQ(own.adds, 1);
+        h.sharing->stop();
+        EXPECT_EQ(own.removals, added ? 1 : 0);
+        EXPECT_FALSE(h.sharing->extraDisplayAdded());
+    }
+}
+
 TEST(ExtraDisplay, DoesNothingWhileSharing) {
     TwoDevices h;
     h.applications.byId = {{"deskpad.desktop", "/apps/deskpad.desktop"}};

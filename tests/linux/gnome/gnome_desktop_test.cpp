@@ -11,6 +11,7 @@
 #include <QObject>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <sstream>
@@ -46,6 +47,17 @@ protected:
         bool ran = false;
         backend_->session().whenStarted([&](bool ok) { ran = ok; });
         ASSERT_TRUE(spinUntil([&] { return ran; })) << "the remote-desktop session did not start";
+    }
+
+    // The backend again, now with the PipeWire consumer the host gives it.
+    void withPictures() {
+        backend_.reset();
+        backend_ = GnomeDesktopBackend::open(*loop_, [](std::uint32_t node, const StreamSettings& settings,
+                                                        TaskQueue& queue, StreamHandlers handlers) -> std::unique_ptr<ScreenStream> {
+            return std::make_unique<common::PipeWireStream>(common::PipeWireTarget{node, -1}, settings, queue,
+                                                            std::move(handlers));
+        });
+        ASSERT_NE(backend_, nullptr);
     }
 
     QObject context_;
@@ -151,13 +163,7 @@ std::string unhex(const std::string& hex) {
 // The stream of a display, stopped and opened again as a capture restart does: the second
 // opening re-attaches to the same recording of the same session, and pictures come both times.
 TEST_F(GnomeDesktopTest, ARestartedCaptureReattachesToTheSessionsStream) {
-    backend_.reset();
-    backend_ = GnomeDesktopBackend::open(*loop_, [](std::uint32_t node, const StreamSettings& settings, TaskQueue& queue,
-                                                    StreamHandlers handlers) -> std::unique_ptr<ScreenStream> {
-        return std::make_unique<common::PipeWireStream>(common::PipeWireTarget{node, -1}, settings, queue,
-                                                        std::move(handlers));
-    });
-    ASSERT_NE(backend_, nullptr);
+    withPictures();
     Probe probe("Meta-1", "#c04020");  // something on the monitor, so that it has pictures to give
     ASSERT_TRUE(probe.next("ready")) << probe.transcript();
     WorkerQueue queue("gnome capture");
@@ -186,6 +192,59 @@ TEST_F(GnomeDesktopTest, ARestartedCaptureReattachesToTheSessionsStream) {
         if (round == 0) firstSession = backend_->session().path();
         EXPECT_EQ(backend_->session().path(), firstSession) << "a new session was made";
     }
+}
+
+// The extra display: mutter's virtual monitor is listed at its default size beside the
+// two monitors, a capture of it gives pictures from the same session, and it goes when removed.
+TEST_F(GnomeDesktopTest, TheExtraDisplayIsListedSharedWithoutARestartAndRemoved) {
+    EXPECT_EQ(backend_->virtualDisplays(), nullptr) << "offered with no consumer to keep it alive";
+    withPictures();
+    VirtualDisplays* extra = backend_->virtualDisplays();
+    ASSERT_NE(extra, nullptr);
+    EXPECT_FALSE(extra->present());
+    std::optional<std::optional<std::string>> answer;
+    extra->add([&](const std::optional<std::string>& error) { answer = error; });
+    ASSERT_TRUE(spinUntil([&] { return answer.has_value(); }, 30'000)) << "no answer";
+    ASSERT_EQ(*answer, std::nullopt) << **answer;
+    EXPECT_TRUE(extra->present());
+    const std::string connector = backend_->session().virtualConnector();
+    const auto list = backend_->displays()->list();
+    ASSERT_EQ(list.size(), 3u);
+    const auto added = std::find_if(list.begin(), list.end(), [&](const DisplayInfo& d) {
+        return d.id == displayIdOf(connector);
+    });
+    ASSERT_NE(added, list.end()) << connector;
+    EXPECT_EQ(added->bounds.width, 1280);
+    EXPECT_EQ(added->bounds.height, 720);
+
+    Probe probe(connector, "#20a040");
+    ASSERT_TRUE(probe.next("ready")) << probe.transcript();
+    const std::string session = backend_->session().path();
+    WorkerQueue queue("gnome capture");
+    std::atomic<int> pictures{0};
+    std::atomic<bool> stopped{false};
+    StreamSettings settings;
+    settings.display = added->id;
+    settings.width = 640;  // scaled, as a device's smaller picture is
+    settings.height = 360;
+    settings.layout = PixelLayout::bgra;
+    settings.frameInterval = 0.1;
+    StreamHandlers handlers;
+    handlers.screen = [&](const ScreenSample& sample) {
+        if (sample.status == SampleStatus::complete && sample.picture) ++pictures;
+    };
+    handlers.stopped = [&](const std::string&) { stopped = true; };
+    auto stream = backend_->screens()->open(settings, queue, handlers);
+    EXPECT_TRUE(spinUntil([&] { return pictures > 0 || stopped; }, 20'000)) << "no picture";
+    EXPECT_FALSE(stopped);
+    stream->stop();
+    EXPECT_EQ(backend_->session().path(), session) << "capturing the extra display restarted the session";
+    EXPECT_TRUE(extra->present());
+
+    extra->remove();
+    EXPECT_FALSE(extra->present());
+    EXPECT_TRUE(spinUntil([&] { return backend_->displays()->list().size() == 2; }, 15'000))
+        << "the virtual monitor stayed";
 }
 
 TEST_F(GnomeDesktopTest, PointerLandsWhereAimedOnTheSecondMonitorWithButtonsAndScrolls) {
