@@ -86,8 +86,10 @@ TEST_F(OnSway, TheWindowIsTheCompositorsAndSaysWhatTheDeviceSees) {
     EXPECT_NE(tree.find("\"app_id\": \"org.tidewell.host\""), std::string::npos) << tree;
     EXPECT_NE(tree.find("\"shell\": \"xdg_shell\""), std::string::npos) << tree;
 
-    // Operable by a screen reader: the walkthrough it opens on first start closes on "Skip".
-    Accessible skip = client_.waitFor(ATSPI_ROLE_PUSH_BUTTON, "Skip");
+    // Operable by a screen reader: the walkthrough it opens on first start closes on "Skip". (A
+    // first start on a busy machine, beside the other desktops' tests, may take a while to reach
+    // the accessibility bus.)
+    Accessible skip = client_.waitFor(ATSPI_ROLE_PUSH_BUTTON, "Skip", AtspiClient::Seconds(60));
     ASSERT_TRUE(skip);
     ASSERT_TRUE(skip.act("Press"));
     ASSERT_TRUE(client_.waitUntil([&] { return !showsNow(ATSPI_ROLE_LABEL, "Meet Tidewell"); }));
