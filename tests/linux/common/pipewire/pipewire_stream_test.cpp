@@ -21,10 +21,13 @@
 #include <thread>
 
 #include "core/capture/worker_queue.h"
+#include "decoding/picture_image.h"
 #include "linux/common/pipewire/test_producer.h"
 
 namespace tidewell::common {
 namespace {
+
+using testing::imageOf;
 
 using testing::Image;
 using testing::ProducedCursor;
@@ -32,19 +35,6 @@ using testing::TestProducer;
 
 constexpr auto patience = std::chrono::seconds(10);
 
-Image imageOf(const Picture& picture) {
-    Image image{picture.width(), picture.height(),
-                std::vector<std::uint8_t>(std::size_t(picture.width()) * 4 * std::size_t(picture.height()))};
-    if (picture.layout() == PixelLayout::bgra) {
-        for (int y = 0; y < picture.height(); ++y)
-            std::copy_n(picture.plane(0) + y * picture.stride(0), picture.width() * 4,
-                        image.bgra.data() + std::size_t(y) * std::size_t(picture.width()) * 4);
-    } else {
-        libyuv::I420ToARGB(picture.plane(0), picture.stride(0), picture.plane(1), picture.stride(1), picture.plane(2),
-                           picture.stride(2), image.bgra.data(), picture.width() * 4, picture.width(), picture.height());
-    }
-    return image;
-}
 
 // The image through I420 and back, as the reference conversion does it.
 Image throughI420(const Image& image) {
