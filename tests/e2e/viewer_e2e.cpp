@@ -163,7 +163,11 @@ TEST_F(ViewerEndToEnd, ShowsThePictureAndDrivesTheSharedDisplay) {
             if (auto again = grabScreen(viewing.display(), placed->x, placed->y, width, height))
                 now = testing::psnr(*again, picture);
         }
-        EXPECT_LT(now, psnrFloor - 5) << "the new window never reached the viewer";
+        double onSharedNow = 0;
+        if (auto there = grabScreen(shared.display(), 0, 0, width, height)) onSharedNow = testing::psnr(*there, picture);
+        EXPECT_LT(now, psnrFloor - 5) << "the new window never reached the viewer; shared display PSNR " << onSharedNow
+                                      << "\n" << message.transcript() << "\n" << viewer.transcript() << "\n"
+                                      << host.process().transcript();
         fs::create_directories(TIDEWELL_ARTEFACTS);
         if (auto screen = grabScreen(viewing.display())) saveAsPng(*screen, fs::path(TIDEWELL_ARTEFACTS) / "viewer.png");
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/capture/capture_settings.h"
+
 namespace tidewell::gnome {
 
 GnomeVirtualDisplays::GnomeVirtualDisplays(Loop& loop, RemoteSession& session, std::shared_ptr<MutterDisplays> displays,
@@ -48,12 +50,13 @@ void GnomeVirtualDisplays::keep(const CastStream* cast) {
         return finish("The desktop didn’t add the extra display.");
     }
     // The consumer takes any size, and mutter then makes the monitor at its own default
-    // (1280x720); this asks for that one.
+    // (1280x720); this asks for that one. The rate is the fastest a capture asks for: a
+    // slower one here would cap every capture of the display at it.
     StreamSettings settings;
     settings.width = 1280;
     settings.height = 720;
     settings.layout = PixelLayout::bgra;
-    settings.frameInterval = 1.0;
+    settings.frameInterval = frameInterval(Quality::sharp);
     try {
         keeper_ = consumer_(cast->node, settings, queue_, StreamHandlers{});
     } catch (const ScreenError& e) {
@@ -68,6 +71,9 @@ void GnomeVirtualDisplays::displaysChanged() {
     for (const auto& connector : connectors()) {
         if (before_.contains(connector)) continue;
         session_.bindVirtual(connector);
+        // Its work is done: the monitor stays with the session, and a keeper reading every
+        // change of a display nobody watches would only cost.
+        if (auto keeper = std::move(keeper_)) keeper->stop();
         return finish(std::nullopt);
     }
 }

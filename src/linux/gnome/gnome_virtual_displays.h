@@ -1,9 +1,10 @@
 #pragma once
 // The host's extra display on GNOME: a virtual monitor that mutter makes for a screen-cast
 // recording of the host's remote-desktop session. mutter makes the monitor only once a consumer
-// has agreed on its size, and ends it with the session, so the host keeps a consumer of its own
-// on it (at mutter's default size, one picture a second) for as long as it is wanted; a
-// capture of the display takes the same recording, so choosing it does not restart the session.
+// has agreed on its size and rate, and ends it with the session, so the host connects a consumer
+// of its own until the monitor is listed. What that consumer agreed stays the recording's format
+// for every later consumer, so it asks for mutter's default size and the host's fastest rate;
+// a capture of the display takes the same recording, so choosing it does not restart the session.
 // Main thread only.
 #include <memory>
 #include <set>

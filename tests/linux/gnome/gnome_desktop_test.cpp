@@ -237,6 +237,16 @@ TEST_F(GnomeDesktopTest, TheExtraDisplayIsListedSharedWithoutARestartAndRemoved)
     auto stream = backend_->screens()->open(settings, queue, handlers);
     EXPECT_TRUE(spinUntil([&] { return pictures > 0 || stopped; }, 20'000)) << "no picture";
     EXPECT_FALSE(stopped);
+    // The recording's rate is what the host's own consumer agreed when it made the monitor: a
+    // pointer moving over the display for 3 s must give more than one picture a second.
+    const int before = pictures;
+    for (int step = 0; step < 60; ++step) {
+        const double x = static_cast<double>(added->bounds.x + 100 + 10 * step);
+        backend_->events().post(MouseEvent{MouseEventType::moved, {x, static_cast<double>(added->bounds.y + 100)},
+                                           MouseButton::left, 0});
+        spinFor(50);
+    }
+    EXPECT_GE(pictures - before, 8) << "the extra display's pictures are held to a slower rate";
     stream->stop();
     EXPECT_EQ(backend_->session().path(), session) << "capturing the extra display restarted the session";
     EXPECT_TRUE(extra->present());

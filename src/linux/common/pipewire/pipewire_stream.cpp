@@ -57,7 +57,8 @@ void initialiseOnce() {
     std::call_once(once, [] { pw_init(nullptr, nullptr); });
 }
 
-const spa_pod* formatParam(spa_pod_builder& b, const StreamSettings& settings) {
+// `anyRate`: any maximum rate, else at most the stream's own.
+const spa_pod* formatParam(spa_pod_builder& b, const StreamSettings& settings, bool anyRate) {
     const int fps = std::max(1, static_cast<int>(std::lround(1.0 / std::max(settings.frameInterval, 1e-3))));
     spa_rectangle size{static_cast<std::uint32_t>(std::max(1, settings.width)),
                        static_cast<std::uint32_t>(std::max(1, settings.height))};
@@ -73,8 +74,7 @@ const spa_pod* formatParam(spa_pod_builder& b, const StreamSettings& settings) {
                                SPA_VIDEO_FORMAT_ARGB, SPA_VIDEO_FORMAT_xBGR, SPA_VIDEO_FORMAT_ABGR),
         SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&size, &smallest, &largest),
         SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&variable, &variable, &fastest),
-        // Frames faster than the capture run sends them would only be read and dropped.
-        SPA_FORMAT_VIDEO_maxFramerate, SPA_POD_CHOICE_RANGE_Fraction(&wanted, &slowest, &wanted)));
+        SPA_FORMAT_VIDEO_maxFramerate, SPA_POD_CHOICE_RANGE_Fraction(&wanted, &slowest, anyRate ? &fastest : &wanted)));
 }
 
 const spa_pod* metaParam(spa_pod_builder& b, spa_meta_type type, std::int32_t size, std::int32_t smallest) {
@@ -114,8 +114,9 @@ private:
     void fail(const char* text);
     void negotiated(const spa_pod* param);
     void process();
+    void composeWhenDue();
     void composeNow();
-    void retryLater();
+    void retryAfter(double seconds);
 
     StreamSettings settings_;
     StreamOutlet& outlet_;
@@ -150,6 +151,7 @@ private:
     } cursor_;  // the shape the stage has
     SavedArea underCursor_;
     bool framed_ = false;  // a buffer with pixels arrived since negotiation
+    double lastPicture_ = -1e9;  // steady seconds of the last picture handed on
 };
 
 void PipeWireStream::Engine::start(const PipeWireTarget& target) {
@@ -196,12 +198,15 @@ void PipeWireStream::Engine::start(const PipeWireTarget& target) {
                                               PW_KEY_MEDIA_ROLE, "Screen", nullptr));
     if (!stream_ || !retry_) throw ScreenError(noDaemonText);
     pw_stream_add_listener(stream_, &streamHook_, &streamEvents_, this);
-    std::uint8_t buffer[1024];
+    std::uint8_t buffer[2048];
     spa_pod_builder b = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
-    const spa_pod* params[] = {formatParam(b, settings_)};
+    // Frames faster than the capture run sends them would only be read and dropped, so the
+    // stream's own rate comes first; a recording another consumer has already fixed at another
+    // rate is taken too (the stream keeps to its own interval, see composeWhenDue).
+    const spa_pod* params[] = {formatParam(b, settings_, false), formatParam(b, settings_, true)};
     const auto flags = static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS |
                                                     PW_STREAM_FLAG_DONT_RECONNECT);
-    if (pw_stream_connect(stream_, PW_DIRECTION_INPUT, node_, flags, params, 1) < 0) throw ScreenError(noNodeText);
+    if (pw_stream_connect(stream_, PW_DIRECTION_INPUT, node_, flags, params, 2) < 0) throw ScreenError(noNodeText);
 
     syncSeq_ = sync(core_);
     while (!synced_ && !failure_) {
@@ -286,7 +291,7 @@ void PipeWireStream::Engine::onProcess(void* self) { static_cast<Engine*>(self)-
 void PipeWireStream::Engine::onRetry(void* self, std::uint64_t) {
     auto* e = static_cast<Engine*>(self);
     if (e->stage_ && e->framed_ && !e->failure_ && e->stage_->note(SourceChanges{false, std::nullopt, e->pointer_}))
-        e->composeNow();
+        e->composeWhenDue();
 }
 
 void PipeWireStream::Engine::negotiated(const spa_pod* param) {
@@ -337,12 +342,21 @@ void PipeWireStream::Engine::process() {
         }
     }
     changes.pointer = pointer_;
-    if (stage_->note(std::move(changes)) && framed_) composeNow();
+    if (stage_->note(std::move(changes)) && framed_) composeWhenDue();
+}
+
+// The recording may run faster than this stream asked: pictures keep to the stream's own
+// interval, and what changes in between is shown by the next one (a timer, should the
+// recording then fall still). A little early is on time, as frames come with jitter.
+void PipeWireStream::Engine::composeWhenDue() {
+    const double early = lastPicture_ + settings_.frameInterval * 0.9 - steadySeconds();
+    if (early > 0) return retryAfter(early);
+    composeNow();
 }
 
 void PipeWireStream::Engine::composeNow() {
     std::shared_ptr<Picture> picture = stage_->freePicture();
-    if (!picture) return retryLater();  // every picture is still held downstream
+    if (!picture) return retryAfter(settings_.frameInterval);  // every picture is still held downstream
     // The stage draws the cursor into the screen copy; what it covers is put back afterwards.
     const BgraView view = reader_->view();
     if (settings_.cursor && pointer_)
@@ -352,11 +366,12 @@ void PipeWireStream::Engine::composeNow() {
     const bool composed = stage_->compose(view, {}, *picture);
     underCursor_.restore(view);
     if (!composed) return;
-    outlet_.screen(ScreenSample{SampleStatus::complete, std::move(picture), steadySeconds()});
+    lastPicture_ = steadySeconds();
+    outlet_.screen(ScreenSample{SampleStatus::complete, std::move(picture), lastPicture_});
 }
 
-void PipeWireStream::Engine::retryLater() {
-    const auto ns = static_cast<long>(std::clamp(settings_.frameInterval, 1e-3, 0.5) * 1e9);
+void PipeWireStream::Engine::retryAfter(double seconds) {
+    const auto ns = static_cast<long>(std::clamp(seconds, 1e-3, 0.5) * 1e9);
     timespec value{0, ns};
     timespec once{0, 0};
     pw_loop_update_timer(pw_thread_loop_get_loop(loop_), retry_, &value, &once, false);

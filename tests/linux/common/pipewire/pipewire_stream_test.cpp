@@ -317,6 +317,33 @@ TEST_F(PipeWireScreen, AStillScreenGivesIdleSamplesAndNoPictures) {
     EXPECT_EQ(received.count(), 1u);
 }
 
+// A recording another consumer fixed at a faster rate: frames closer together than the
+// stream's interval make one picture, of the latest frame.
+TEST_F(PipeWireScreen, FramesFasterThanTheIntervalAreGatheredIntoTheLatestPicture) {
+    TestProducer producer({320, 240, 0, true, false});
+    StreamSettings s = settings(320, 240, PixelLayout::bgra);
+    s.frameInterval = 0.5;
+    auto stream = open(producer, s);
+    producer.send(testing::testPattern(320, 240, 0));
+    ASSERT_EQ(received.picture(1).width, 320);
+    const int burst = 8;
+    for (int i = 1; i <= burst; ++i) {
+        producer.send(testing::testPattern(320, 240, i));
+        ASSERT_TRUE(received.waitFor([&] { return producer.sent() == i + 1; }));
+    }
+    // Three idle samples later the stream has shown what it gathered.
+    int idleNow = 0;
+    {
+        std::lock_guard lock(received.mutex);
+        idleNow = received.idle;
+    }
+    ASSERT_TRUE(received.waitFor([&] { return received.idle >= idleNow + 3; }));
+    const std::size_t shown = received.count();
+    EXPECT_LE(shown, 4u) << "a picture for each of the " << burst << " frames";
+    EXPECT_EQ(differences(received.picture(shown), testing::testPattern(320, 240, burst), {}, false), 0)
+        << "the burst's last frame was not shown";
+}
+
 // x264 slower than the screen: every picture is held when the screen changes.
 TEST_F(PipeWireScreen, AChangeWhileEveryPictureIsHeldComesOnceOneIsFree) {
     TestProducer producer({320, 240, 0, true, false});
