@@ -2,10 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <stdexcept>
@@ -105,9 +109,31 @@ VirtualDisplay::VirtualDisplay() {
     }
 }
 
+namespace {
+
+// A server that had to be killed leaves its socket behind. It goes while nothing listens on it
+// (once something does, the number is another server's).
+void removeStaleSocket(const std::string& display) {
+    if (display.size() < 2) return;
+    const std::string path = "/tmp/.X11-unix/X" + display.substr(1);
+    sockaddr_un address{};
+    if (path.size() >= sizeof(address.sun_path)) return;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return;
+    const bool refused = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 &&
+                         errno == ECONNREFUSED;
+    ::close(fd);
+    if (refused) ::unlink(path.c_str());
+}
+
+}  // namespace
+
 VirtualDisplay::~VirtualDisplay() {
     manager_ = ChildProcess();
     server_ = ChildProcess();
+    removeStaleSocket(display_);
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }

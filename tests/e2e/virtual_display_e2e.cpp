@@ -2,6 +2,8 @@
 // --virtual-display, shares a private Xvfb desktop that goes away with it.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -22,6 +25,35 @@ namespace fs = std::filesystem;
 
 bool installed(const char* program) {
     return ::access(("/usr/bin/" + std::string(program)).c_str(), X_OK) == 0;
+}
+
+// The first child of `parent` whose program is `name`, or 0.
+pid_t childNamed(pid_t parent, const std::string& name) {
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string pid = entry.path().filename().string();
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(entry.path() / "stat");
+        const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const auto open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || stat.substr(open + 1, close - open - 1) != name)
+            continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        long ppid = 0;
+        if (rest >> state >> ppid && ppid == parent) return static_cast<pid_t>(std::stol(pid));
+    }
+    return 0;
+}
+
+// Whether a server accepts connections on the unix socket at `path`.
+bool listening(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof(address.sun_path), "%s", path.c_str());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const bool accepted = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return accepted;
 }
 
 // Processes whose command line mentions `text` (the private virtual display's cookie file lives
@@ -86,6 +118,10 @@ TEST(VirtualDisplayEndToEnd, SharesAPrivateDesktopAndEndsItOnExit) {
     ASSERT_FALSE(number.empty());
     const std::string socket = "/tmp/.X11-unix/X" + number;
     EXPECT_EQ(::access(socket.c_str(), F_OK), 0) << socket;
+    // Once the server is gone its number is free for the servers of tests running beside this
+    // one, so "gone" means this server's process, and no socket left that nothing listens on.
+    const pid_t server = childNamed(host.process().pid(), "Xvfb");
+    ASSERT_GT(server, 0);
 
     const auto code = host.nextCode();
     ASSERT_TRUE(code) << host.process().transcript();
@@ -98,7 +134,10 @@ TEST(VirtualDisplayEndToEnd, SharesAPrivateDesktopAndEndsItOnExit) {
 
     host.type("quit");
     EXPECT_EQ(host.process().wait(), 0) << host.process().transcript();
-    EXPECT_NE(::access(socket.c_str(), F_OK), 0) << "the private X server is gone";
+    EXPECT_NE(::kill(server, 0), 0) << "the private X server is still running";
+    if (::access(socket.c_str(), F_OK) == 0) {
+        EXPECT_TRUE(listening(socket)) << "the private X server left its socket";
+    }
 }
 
 TEST(VirtualDisplayEndToEnd, CtrlCStopsTheHostBeforeItsDisplay) {
