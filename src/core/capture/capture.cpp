@@ -129,12 +129,11 @@ std::unique_ptr<SystemAudioStream> Capture::openAudio() {
     return services_.systemAudio->open(*queue_, std::move(handlers));
 }
 
-// A sample waits as `latest` while three frames are unacknowledged, while one picture already
-// waits behind the one the encoder works on, or until the frame interval has passed since the
-// last frame: newest wins before encoding, never after (skipping an encoded P-frame would break
-// the device's decoder). One waiting picture keeps the encoder busy back to back; more would
-// only grow old in front of it. Idle samples carry the time too, so a waiting picture goes out
-// on the first tick that is due even when the screen has settled.
+// A sample waits as `latest` while three frames are unacknowledged, while the encoder works on
+// a picture, or until the frame interval has passed since the last frame: newest wins before
+// encoding, never after (skipping an encoded P-frame would break the device's decoder). Idle
+// samples carry the time too, so a waiting picture goes out on the first tick that is due even
+// when the screen has settled.
 void Capture::screenSample(const ScreenSample& sample) {
     if (stopped_) return;
     now_ = std::max(now_, sample.time);

@@ -48,8 +48,11 @@ class Capture : public CaptureRun, public std::enable_shared_from_this<Capture> 
 public:
     // Frames handed on and not yet acknowledged before new samples wait.
     static constexpr std::int64_t window = 3;
-    // Pictures at the encoder at once: the one being encoded and one waiting.
-    static constexpr int encoderDepth = 2;
+    // Pictures at the encoder at once: only the one being encoded. A picture waiting behind it
+    // would be as old as the encoding is long when its turn came (a key frame at 2560x1440 on
+    // two processors takes about 50 ms); the newest sample taken when the encoder is free is
+    // fresher. Measured there: capture-to-frame p95 from 41-51 ms to 22-23 ms, 51-57 fps.
+    static constexpr int encoderDepth = 1;
 
     static std::shared_ptr<Capture> create(CaptureServices services);
     ~Capture() override;

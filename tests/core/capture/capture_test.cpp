@@ -176,14 +176,14 @@ TEST_F(CaptureTest, SamplesArrivingWhileTheEncoderIsBusyLeaveOnlyTheNewestToEnco
     ASSERT_TRUE(worker);
     for (std::uint8_t shade : {1, 2, 3, 4}) deliver(shade);
     settle();
-    EXPECT_EQ(worker->held(), 2u);  // one being encoded, one waiting; 3 was replaced by 4
+    EXPECT_EQ(worker->held(), 1u);  // the one being encoded; 2 and 3 were replaced by 4
     ASSERT_TRUE(worker->finishOne());
     settle();
-    EXPECT_EQ(worker->held(), 2u);  // the newest went in as soon as there was room
+    EXPECT_EQ(worker->held(), 1u);  // the newest went in as soon as there was room
     while (worker->finishOne()) settle();
-    EXPECT_EQ(h264->shades, (std::vector<std::uint8_t>{1, 2, 4}));
-    EXPECT_EQ(frames.size(), 3u);
-    EXPECT_EQ(capture->outstanding(), 3);
+    EXPECT_EQ(h264->shades, (std::vector<std::uint8_t>{1, 4}));
+    EXPECT_EQ(frames.size(), 2u);
+    EXPECT_EQ(capture->outstanding(), 2);
 }
 
 // Ticks of a timer due every interval that does not make up late ticks by more than one: every
