@@ -155,7 +155,11 @@ TEST_F(ViewerEndToEnd, ShowsThePictureAndDrivesTheSharedDisplay) {
     // is kept for people to look at.
     {
         const std::map<std::string, std::string> onShared{{"DISPLAY", shared.display()}};
-        Process manager("/usr/bin/openbox", {}, onShared);
+        // The window manager first, ready before the window maps (it runs --startup then).
+        const fs::path managerReady = home.path() / "openbox-ready";
+        Process manager("/usr/bin/openbox", {"--sm-disable", "--startup", "touch " + managerReady.string()}, onShared);
+        for (int i = 0; i < 200 && !fs::exists(managerReady); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(fs::exists(managerReady)) << "openbox did not start\n" << manager.transcript();
         Process message("/usr/bin/xmessage", {"-center", "A window on the shared display, seen in the viewer"}, onShared);
         double now = seen;
         for (int attempt = 0; attempt < 80 && now >= psnrFloor - 5; ++attempt) {
