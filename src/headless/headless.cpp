@@ -64,10 +64,15 @@ void applySwitches(Sharing& sharing, const HeadlessOptions& o) {
 }
 
 // Lets the goodbye of an ended session reach the device before the process goes.
+// Runs the loop a while longer, so that goodbyes reach their devices: a farewell ends at the
+// latest after `seconds`, and the connection it closes is deleted a turn after that, hence the
+// margin and the deferred deletions at the end (else a device that kept streaming leaves its
+// connection undeleted at exit).
 void drain(double seconds) {
     QEventLoop settle;
-    QTimer::singleShot(static_cast<int>(seconds * 1000), &settle, &QEventLoop::quit);
+    QTimer::singleShot(static_cast<int>(seconds * 1000) + 250, &settle, &QEventLoop::quit);
     settle.exec();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Should Qt's own connection notice a vanished X server first, it ends the process with exit(),

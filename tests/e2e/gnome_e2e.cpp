@@ -82,9 +82,6 @@ bool near(const std::uint8_t* bgra, int r, int g, int b) {
 
 TEST(GnomeEndToEnd, PairsSharesTheSecondMonitorAndDrivesAClientThere) {
     if (!std::getenv("TIDEWELL_TEST_GNOME")) GTEST_SKIP() << "no GNOME test desktop (TIDEWELL_TEST_GNOME unset)";
-#ifdef TIDEWELL_SANITIZED
-    GTEST_SKIP() << "the host's exit reports its device connection as leaked here (see tests/e2e/CMakeLists.txt)";
-#endif
     testing::TempFolder home;
 
     // The test's client, full screen on the second monitor, painted #20c040.
