@@ -1,5 +1,10 @@
 #include "linux/x11/input/test_support.h"
 
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
 #include <cstdlib>
 #include <string_view>
 
@@ -45,6 +50,25 @@ ChildEnvironment::ChildEnvironment(const std::vector<std::string>& overrides) {
     entries_.insert(entries_.end(), overrides.begin(), overrides.end());
     for (auto& entry : entries_) pointers_.push_back(entry.data());
     pointers_.push_back(nullptr);
+}
+
+WindowManager::WindowManager(const std::string& display) {
+    char pattern[] = "/tmp/tidewell-openbox.XXXXXX";
+    if (!mkdtemp(pattern)) return;
+    ready_ = std::filesystem::path(pattern) / "ready";
+    ChildEnvironment env({"DISPLAY=" + display});
+    std::string startup = "touch " + ready_.string();
+    char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), const_cast<char*>("--startup"),
+                    startup.data(), nullptr};
+    if (posix_spawnp(&pid_, "openbox", nullptr, nullptr, argv, env.get()) != 0) pid_ = 0;
+}
+
+WindowManager::~WindowManager() {
+    if (pid_ > 0) {
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (!ready_.empty()) std::filesystem::remove_all(ready_.parent_path());
 }
 
 }  // namespace tidewell::testing

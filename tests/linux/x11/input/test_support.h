@@ -3,7 +3,10 @@
 // environment for a child process, polling for a state and text no layout has keys for.
 #include <xcb/xcb.h>
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +40,21 @@ public:
 private:
     std::vector<std::string> entries_;
     std::vector<char*> pointers_;
+};
+
+// Openbox managing `display` for the life of this object; ready() once it manages windows (it
+// runs its start-up command then).
+class WindowManager {
+public:
+    explicit WindowManager(const std::string& display);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    bool ready() const { return !ready_.empty() && std::filesystem::exists(ready_); }
+
+private:
+    pid_t pid_ = 0;
+    std::filesystem::path ready_;
 };
 
 }  // namespace tidewell::testing
