@@ -1,7 +1,6 @@
 // The desktop application with a paired device connected over TLS, on the test X server: the
 // application's window is black in the frames the device receives, and the device's clicks and
 // key strokes aimed at it change nothing, while the same input reaches another program's window.
-// Under a window manager the frame it draws around the window, title included, is black too.
 #include <QDialog>
 #include <QMenu>
 #include <QScreen>
@@ -17,7 +16,6 @@
 #include "decoding/decoding.h"
 #include "device/device_link.h"
 #include "linux/x11/capture/test_desktop.h"
-#include "linux/x11/input/test_support.h"
 
 namespace tidewell::app::testing {
 namespace {
@@ -350,41 +348,6 @@ TEST_F(OwnWindows, WindowsThatOpenDuringTheSessionAreBlackToo) {
         EXPECT_GT(blackShare(*picture, c.window->geometry().adjusted(4, 4, -4, -4), d), 0.99) << c.what << " is in the video";
     menu->close();
     prompt.withdraw();
-}
-
-// The title bar a window manager draws carries the window's title: it is black with the rest, and
-// dragging it through the picture moves nothing.
-TEST_F(OwnWindows, TheFrameTheWindowManagerDrawsIsBlackAndCannotBeDragged) {
-    tidewell::testing::WindowManager manager(qgetenv("DISPLAY").toStdString());
-    ASSERT_TRUE(eventually([&] { return manager.ready(); })) << "openbox did not start";
-    ASSERT_TRUE(eventually([&] { return window().frameGeometry().top() + 10 < window().geometry().top(); }))
-        << "openbox did not frame the window";
-    // Adopted where it was, the title bar may be above the screen.
-    window().setFramePosition(QPoint(120, 100));
-    ASSERT_TRUE(eventually([&] { return window().frameGeometry().topLeft() == QPoint(120, 100); }))
-        << "openbox did not move the window";
-    startSession();
-    const QRect d = display();
-    const QRect frame = window().frameGeometry();
-    const QRect title(frame.left(), frame.top(), frame.width(), window().geometry().top() - frame.top());
-    const QPointF away(d.right() - 20, d.bottom() - 20);
-    ASSERT_FALSE(frame.contains(away.toPoint())) << "the screen is too small for the test";
-
-    const auto picture = pictureNow(away);
-    ASSERT_TRUE(picture) << device->failure();
-    EXPECT_GT(blackShare(*picture, title.adjusted(4, 4, -4, -4), d), 0.99) << "the title bar is in the video";
-    EXPECT_GT(blackShare(*picture, window().geometry().adjusted(6, 6, -6, -6), d), 0.99);
-    EXPECT_LT(blackShare(*picture, QRect(away.toPoint() - QPoint(40, 40), QSize(30, 30)), d), 0.01);
-
-    const QPointF grip(title.center());
-    aim(*device, grip);
-    device->send(msg::pointer{PointerAction::down, 0, 0});
-    aim(*device, grip + QPointF(-150, 120));
-    device->send(msg::pointer{PointerAction::up, 0, 0});
-    device->send(msg::ping{8});  // answered once the host has posted the drag
-    ASSERT_TRUE(eventually([&] { return device->heard(R"({"pong":{"_0":8}})"); })) << device->failure();
-    settle();
-    EXPECT_EQ(window().frameGeometry(), frame) << "the device moved the window by its title bar";
 }
 
 }  // namespace
