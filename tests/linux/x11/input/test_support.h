@@ -43,7 +43,8 @@ private:
 };
 
 // Openbox managing `display` for the life of this object; ready() once it manages windows (it
-// runs its start-up command then).
+// runs its start-up command then). On the way out it takes off the root the properties openbox
+// left there: later tests on a shared server would take them for a window manager still running.
 class WindowManager {
 public:
     explicit WindowManager(const std::string& display);
@@ -53,6 +54,8 @@ public:
     bool ready() const { return !ready_.empty() && std::filesystem::exists(ready_); }
 
 private:
+    std::string display_;
+    std::vector<xcb_atom_t> rootProperties_;  // before openbox started
     pid_t pid_ = 0;
     std::filesystem::path ready_;
 };
