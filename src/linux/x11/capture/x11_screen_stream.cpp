@@ -52,6 +52,7 @@ X11ScreenStream::X11ScreenStream(const std::string& displayName, const StreamSet
       source_(sourceOf(*x_, settings_)),
       handlers_(std::move(handlers)),
       queue_(queue),
+      frames_(*x_),
       stage_(stageOf(settings_, source_)) {
     attachSharedMemory();
     watchChanges();
@@ -137,26 +138,13 @@ std::optional<CursorImage> X11ScreenStream::readCursor() {
 }
 
 // Asked for on every complete sample: a window that has just opened must not show in even one.
-// Their rectangles, borders included, in the grab's pixels.
+// Their rectangles, frames and borders included, in the grab's pixels.
 void X11ScreenStream::readOwnWindows() {
     hidden_.clear();
     if (!settings_.ownWindows) return;
     ownWindows_ = settings_.ownWindows();
-    if (ownWindows_.empty()) return;
-    xcb_connection_t* c = x_->get();
-    pendingWindows_.clear();
-    for (const std::uint32_t window : ownWindows_)
-        pendingWindows_.push_back({xcb_get_window_attributes(c, window), xcb_get_geometry(c, window),
-                                   xcb_translate_coordinates(c, window, x_->root(), 0, 0)});
-    for (const PendingWindow& p : pendingWindows_) {
-        Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(c, p.attributes, nullptr));
-        Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, p.geometry, nullptr));
-        Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c, p.origin, nullptr));
-        if (!attributes || !geometry || !origin || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-        const int border = geometry->border_width;
-        hidden_.push_back(Rect{origin->dst_x - border - source_.x, origin->dst_y - border - source_.y,
-                               geometry->width + 2 * border, geometry->height + 2 * border});
-    }
+    for (const OwnWindowFrame& frame : frames_.read(ownWindows_))
+        hidden_.push_back(Rect{frame.area.x - source_.x, frame.area.y - source_.y, frame.area.width, frame.area.height});
 }
 
 void X11ScreenStream::readEvents(SourceChanges& changes, bool& cursorChanged) {

@@ -14,6 +14,7 @@
 
 #include "core/capture/picture_stage.h"
 #include "linux/x11/capture/capture_connection.h"
+#include "linux/x11/capture/own_window_frames.h"
 #include "core/platform/screen_stream.h"
 
 namespace tidewell::x11 {
@@ -27,11 +28,6 @@ public:
     void stop() override;
 
 private:
-    struct PendingWindow {
-        xcb_get_window_attributes_cookie_t attributes;
-        xcb_get_geometry_cookie_t geometry;
-        xcb_translate_coordinates_cookie_t origin;
-    };
     void attachSharedMemory();
     void watchChanges();
     void tick();
@@ -48,6 +44,7 @@ private:
     Rect source_;  // the display's rectangle, root-window pixels
     StreamHandlers handlers_;
     TaskQueue& queue_;
+    OwnWindowFrames frames_;
 
     // The grab's shared memory: mapped here, attached to the server; both undone on the way out
     // even when construction fails halfway.
@@ -67,9 +64,7 @@ private:
     SourceChanges changes_;
     bool cursorRead_ = false;
     std::vector<std::uint32_t> ownWindows_;
-    // Reused for every complete sample.
-    std::vector<PendingWindow> pendingWindows_;
-    std::vector<Rect> hidden_;
+    std::vector<Rect> hidden_;  // reused for every complete sample
     using Band = std::pair<std::int64_t, std::int64_t>;  // rows [first, second) of the view
     std::vector<Band> bands_;
     std::vector<xcb_shm_get_image_cookie_t> grabs_;

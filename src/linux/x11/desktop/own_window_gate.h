@@ -14,7 +14,8 @@ namespace tidewell::x11 {
 class OwnWindowTargets {
 public:
     virtual ~OwnWindowTargets() = default;
-    // The host's own window is the topmost at this point of the root window.
+    // The host's own window, or the frame a window manager drew around it, is the topmost at
+    // this point of the root window.
     virtual bool ownWindowAt(Point location) = 0;
     // Key strokes would go to one of the host's own windows.
     virtual bool ownWindowFocused() = 0;

@@ -1,6 +1,7 @@
 // Where presses and keys land on the test X server, measured against "own" windows: the
 // topmost window at a point counts, a window manager's frame counts as its client, and the
-// focus counts through child windows.
+// focus counts through child windows. A frame drawn beside the window and announced in
+// _NET_FRAME_EXTENTS is black in the picture and kept from presses alike.
 #include "linux/x11/desktop/x11_own_window_targets.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdlib>
 
 #include "linux/x11/capture/test_desktop.h"
+#include "linux/x11/desktop/own_window_picture.h"
 
 namespace tidewell::x11 {
 namespace {
@@ -84,6 +86,34 @@ TEST_F(X11OwnWindowTargetsTest, KeysCountWhenTheFocusIsInTheHostsWindow) {
     EXPECT_TRUE(targets.ownWindowFocused());
     desktop->movePointer(700, 150);
     EXPECT_FALSE(targets.ownWindowFocused());
+}
+
+// As a window manager that does not reparent draws it: the frame is a window of its own under the
+// host's, and the host's window says how far it reaches.
+TEST_F(X11OwnWindowTargetsTest, AFrameDrawnBesideTheWindowIsBlackAndKeptFromPresses) {
+    desktop->show(0, 0, testing::desktopPattern(desktop->width(), desktop->height()));  // never black
+    desktop->show(390, 270, testing::solid(320, 240, 90, 160, 230));  // title 30 high, 10 around
+    const auto host = desktop->show(400, 300, testing::solid(300, 200, 255, 255, 255));
+    desktop->show(640, 250, testing::solid(100, 60, 0, 0, 255));  // covers a frame corner
+    const std::uint32_t extents[] = {10, 10, 30, 10};  // left, right, top, bottom
+    xcb_change_property(x->get(), XCB_PROP_MODE_REPLACE, host, x->atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 32,
+                        4, extents);
+    std::free(xcb_get_input_focus_reply(x->get(), xcb_get_input_focus(x->get()), nullptr));
+
+    own = {host};
+    const testing::Image picture = testing::pictureHiding(std::getenv("DISPLAY"), own);
+    X11OwnWindowTargets targets(x, [this] { return own; });
+    struct Case { int x, y; bool black, kept; const char* where; };
+    for (const Case& c : {Case{550, 285, true, true, "title bar"}, Case{390, 270, true, true, "top left corner"},
+                          Case{709, 509, true, true, "bottom right corner"}, Case{550, 400, true, true, "window"},
+                          // Black all the same (the picture hides the whole frame), but the press is
+                          // the other program's.
+                          Case{680, 280, true, false, "other window over the frame"},
+                          Case{389, 300, false, false, "left of the frame"}, Case{550, 269, false, false, "above it"},
+                          Case{710, 400, false, false, "right of it"}, Case{550, 510, false, false, "below it"}}) {
+        EXPECT_EQ(testing::blackAt(picture, c.x, c.y), c.black) << c.where;
+        EXPECT_EQ(targets.ownWindowAt({double(c.x), double(c.y)}), c.kept) << c.where;
+    }
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 // environment for a child process, polling for a state and text no layout has keys for.
 #include <xcb/xcb.h>
 
+#include <sys/types.h>
+
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +40,24 @@ public:
 private:
     std::vector<std::string> entries_;
     std::vector<char*> pointers_;
+};
+
+// Openbox managing `display` for the life of this object; ready() once it manages windows (it
+// runs its start-up command then). On the way out it takes off the root the properties openbox
+// left there: later tests on a shared server would take them for a window manager still running.
+class WindowManager {
+public:
+    explicit WindowManager(const std::string& display);
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    bool ready() const { return !ready_.empty() && std::filesystem::exists(ready_); }
+
+private:
+    std::string display_;
+    std::vector<xcb_atom_t> rootProperties_;  // before openbox started
+    pid_t pid_ = 0;
+    std::filesystem::path ready_;
 };
 
 }  // namespace tidewell::testing
