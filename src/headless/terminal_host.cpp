@@ -74,6 +74,7 @@ void TerminalHost::changed(const Fields& fields) {
     if (has(fields, Field::message)) showMessage();
     if (has(fields, Field::invite)) showInvite();
     if (has(fields, Field::request)) showRequest();
+    if (has(fields, Field::granting)) showGrant();
     if (has(fields, Field::active)) showSession();
     if (has(fields, Field::intercom)) showIntercom();
     if (has(fields, Field::sharing) && !sharing_->sharing()) say("Sharing is off.");
@@ -135,13 +136,23 @@ bool TerminalHost::promptedRequestWaits() {
     if (sharing_->request() && sharing_->requestNumber() == *prompted_) return true;
     const std::uint64_t number = *prompted_;
     prompted_.reset();
-    // Gone while its invitation is still open: the device ended it. (A closed invitation says
-    // so itself.)
-    if (sharing_->invite()) {
-        say("The pairing request was withdrawn.");
-        if (events_.pairWithdrawn) events_.pairWithdrawn(number);
-    }
+    sayWithdrawn(number);
     return false;
+}
+
+void TerminalHost::showGrant() {
+    if (!approved_ || sharing_->granting()) return;
+    const std::uint64_t number = *approved_;
+    approved_.reset();
+    sayWithdrawn(number);
+}
+
+void TerminalHost::sayWithdrawn(std::uint64_t number) {
+    // Gone while its invitation is still open: the device ended it. (A closed invitation says
+    // so itself, and a grant closes it.)
+    if (!sharing_->invite()) return;
+    say("The pairing request was withdrawn.");
+    if (events_.pairWithdrawn) events_.pairWithdrawn(number);
 }
 
 std::optional<TerminalHost::WaitingRequest> TerminalHost::waitingRequest() {
@@ -155,10 +166,13 @@ void TerminalHost::answerRequest(bool approve, const std::string& digits) {
     if (!digits.empty() && digits != sharing_->confirmationCode())
         return refuse("The waiting request shows other digits: " + visibleText(sharing_->confirmationCode()) +
                       ". Nothing was approved.");
-    prompted_.reset();
+    const std::uint64_t number = *std::exchange(prompted_, std::nullopt);
     if (approve) {
         say("Approved.");
-        return sharing_->approve();
+        sharing_->approve();
+        // Until the grant is sent the device may still leave: then nothing was approved.
+        if (sharing_->granting()) approved_ = number;
+        return;
     }
     say("Declined.");
     sharing_->cancelPair();

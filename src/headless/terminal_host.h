@@ -66,6 +66,7 @@ private:
     void sharingStarted();
     void showInvite();
     void showRequest();
+    void showGrant();
     void showSession();
     void showMessage();
     void showIntercom();
@@ -80,6 +81,8 @@ private:
     void run(const Command& command);
     // True while the request last printed is the one waiting; says so when it went away.
     bool promptedRequestWaits();
+    // Says that the request of this number went away unanswered, unless its invitation closed.
+    void sayWithdrawn(std::uint64_t number);
     void say(const std::string& line);
     void refuse(const std::string& line);
 
@@ -94,6 +97,7 @@ private:
     TalkChannel shownTalk_;
     std::string shownMessage_;
     std::optional<std::uint64_t> prompted_;  // the pairing request printed and not yet answered
+    std::optional<std::uint64_t> approved_;  // the request approved here whose grant is not sent yet
     bool recovering_ = false;               // sharing waits for old devices to be revoked
     Events events_;
     Reply* reply_ = nullptr;                // collects the lines of the command being performed

@@ -115,6 +115,41 @@ TEST(TerminalRequests, ARequestThatGoesIsSaidToBeWithdrawnAndAnExpiredOneIsNot) 
     EXPECT_EQ(ended.find("withdrawn"), std::string::npos) << ended;
 }
 
+// "y" answers before the grant is sent; a device that leaves in between was not approved, and
+// the terminal says so as it does before "y". A grant that is sent says nothing of the kind.
+TEST(TerminalRequests, ADeviceThatLeavesAfterYesButBeforeItsGrantIsSaidToBeWithdrawn) {
+    for (const bool leaves : {true, false}) {
+        SCOPED_TRACE(leaves);
+        TerminalRequests t;
+        std::vector<std::uint64_t> withdrawn;
+        TerminalHost::Events events;
+        events.pairWithdrawn = [&](std::uint64_t number) { withdrawn.push_back(number); };
+        t.view->setEvents(std::move(events));
+        auto device = t.ask("Leaving", "111111");
+        t.h.loop.drain();
+        const auto waiting = t.view->waitingRequest();
+        ASSERT_TRUE(waiting);
+        t.printed();
+        t.view->command("y");
+        EXPECT_EQ(t.printed(), "Approved.\n");
+        if (leaves) device->vanish();
+        t.h.network.listeners.back()->becomeReady();
+        t.h.loop.drain();
+        const std::string after = t.printed();
+        if (leaves) {
+            EXPECT_EQ(after, "The pairing request was withdrawn.\n");
+            EXPECT_EQ(withdrawn, std::vector<std::uint64_t>{waiting->number});
+            EXPECT_TRUE(t.h.sharing->peers().empty());
+            t.view->command("y");
+            EXPECT_EQ(t.printed(), "No device is waiting for approval.\n");
+        } else {
+            EXPECT_EQ(after.find("withdrawn"), std::string::npos) << after;
+            EXPECT_TRUE(withdrawn.empty());
+            EXPECT_EQ(t.h.sharing->peers().size(), 1u);
+        }
+    }
+}
+
 // The control command performs through the same view: its reply carries what was printed, and a
 // refusal is marked, so the caller can fail with the host's own words.
 TEST(TerminalRequests, AnswersGivenWithDigitsApproveOnlyTheRequestShowingThem) {
