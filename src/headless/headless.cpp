@@ -211,7 +211,8 @@ int runHeadless(int argc, char** argv) {
                 return 2;
             }
         }
-        if (!view.start([&assembly] { return assembly.secretsIssue(); })) {
+        if (options.secrets) view.secretsInFolder([&assembly] { return assembly.secretsIssue(); });
+        if (!view.start()) {
             if (sharing->message().empty())
                 std::fputs(sharing->screens().empty() ? "Sharing could not start: no display can be captured.\n"
                                                       : "Sharing could not start.\n",

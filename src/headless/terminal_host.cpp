@@ -8,6 +8,7 @@
 #include "core/console/revoke_choice.h"
 #include "core/console/visible_text.h"
 #include "core/sharing/device_name.h"
+#include "headless/folder_store_lines.h"
 
 namespace tidewell {
 namespace {
@@ -41,10 +42,11 @@ void TerminalHost::refuse(const std::string& line) {
     if (reply_) reply_->refused = true;
 }
 
-bool TerminalHost::start(const std::function<std::string()>& startIssue) {
+void TerminalHost::secretsInFolder(std::function<std::string()> refusal) { folderRefusal_ = std::move(refusal); }
+
+bool TerminalHost::start() {
     sharing_->start();
-    if (startIssue)
-        if (const std::string issue = startIssue(); !issue.empty()) say("! " + visibleText(issue));
+    showFolderRefusal();
     showAll();
     if (sharing_->sharing()) {
         sharingStarted();
@@ -84,8 +86,24 @@ void TerminalHost::showMessage() {
     const std::string& message = sharing_->message();
     if (message == shownMessage_) return;
     shownMessage_ = message;
-    if (message == text::identityChanged) return say(std::string("! ") + identityChangedLine);
-    if (!message.empty()) say("! " + visibleText(message));
+    if (message.empty()) return;
+    if (folderRefusal_ && folderStoreLine(message)) showFolderRefusal();
+    say(messageLine(message));
+}
+
+std::string TerminalHost::messageLine(const std::string& message) {
+    if (message == text::identityChanged) return std::string("! ") + identityChangedLine;
+    if (folderRefusal_)
+        if (auto line = folderStoreLine(message)) return "! " + *line;
+    return "! " + visibleText(message);
+}
+
+void TerminalHost::showFolderRefusal() {
+    if (!folderRefusal_) return;
+    const std::string refusal = folderRefusal_();
+    if (refusal.empty() || refusal == shownRefusal_) return;
+    shownRefusal_ = refusal;
+    say("! " + visibleText(refusal));
 }
 
 void TerminalHost::showInvite() {
@@ -300,7 +318,7 @@ void TerminalHost::showStatus() {
     const std::size_t count = sharing_->peers().size();
     say(count == 0 ? std::string("No paired devices.")
                    : std::to_string(count) + " paired device" + (count == 1 ? "." : "s."));
-    if (!shownMessage_.empty()) say("! " + visibleText(shownMessage_));
+    if (!shownMessage_.empty()) say(messageLine(shownMessage_));
 }
 
 std::string TerminalHost::allowances() const {
