@@ -106,6 +106,12 @@ public:
     std::_Exit(xServerGoneStatus);
 }
 
+int stopped() {
+    std::printf("Stopped.\n");
+    std::fflush(stdout);
+    return 0;
+}
+
 }  // namespace
 
 // Received chunks and packet bodies are a few hundred kilobytes each, allocated and freed for
@@ -132,11 +138,15 @@ int runHeadless(int argc, char** argv) {
         return 0;
     }
 
+    // Before any helper or private folder exists: a Ctrl-C from here on ends the host cleanly.
+    StopSignals stopSignals;
     std::unique_ptr<VirtualDisplay> virtualDisplay;
     const DisplayEndsAtExit lastResort(virtualDisplay);
     if (options.virtualDisplay) {
         try {
-            virtualDisplay = std::make_unique<VirtualDisplay>();
+            virtualDisplay = std::make_unique<VirtualDisplay>(stopSignals.pending());
+        } catch (const VirtualDisplay::Stopped&) {
+            return stopped();
         } catch (const std::exception& failure) {
             std::fprintf(stderr, "%s\n", failure.what());
             return 1;
@@ -144,6 +154,7 @@ int runHeadless(int argc, char** argv) {
         std::printf("Started a private virtual display %s (Xvfb%s) to share; it ends when the host stops.\n",
                     virtualDisplay->display().c_str(), virtualDisplay->windowManager() ? " with openbox" : "");
         std::fflush(stdout);
+        if (stopSignals.requested()) return stopped();
     }
     const DesktopChoice desktop = chooseDesktopAtStart();
     if (desktop.kind == DesktopKind::none) {
@@ -171,7 +182,7 @@ int runHeadless(int argc, char** argv) {
         auto sharing = Sharing::create(assembly.parts(), assembly.read(), assembly.write(), options.localTest);
         const bool colours = ::isatty(STDOUT_FILENO) == 1;
         TerminalHost view(sharing, assembly.intercom(), stdout, colours, [&app] { app.quit(); });
-        StopSignals stopSignals([&app] { app.quit(); });
+        const auto stopOnLoop = stopSignals.onLoop([&app] { app.quit(); });
         onLine = [&view](const std::string& line) { view.command(line); };
         ControlService control(view, QDBusConnection::sessionBus());
         if (const std::string issue = control.publish(); !issue.empty()) {
@@ -216,7 +227,8 @@ int runHeadless(int argc, char** argv) {
                 return 2;
             }
         }
-        if (!view.start([&assembly] { return assembly.secretsIssue(); })) {
+        if (options.secrets) view.secretsInFolder([&assembly] { return assembly.secretsIssue(); });
+        if (!view.start()) {
             if (sharing->message().empty())
                 std::fputs(sharing->screens().empty() ? "Sharing could not start: no display can be captured.\n"
                                                       : "Sharing could not start.\n",
@@ -227,8 +239,7 @@ int runHeadless(int argc, char** argv) {
             app.exec();
             sharing->stop();
             drain(Link::finishCancelDelay);
-            std::printf("Stopped.\n");
-            std::fflush(stdout);
+            stopped();
         }
     }
     return status;

@@ -1,6 +1,7 @@
 #include "headless/stop_signals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -21,16 +22,9 @@ void onSignal(int number) {
 
 }  // namespace
 
-StopSignals::StopSignals(std::function<void()> stop) : stop_(std::move(stop)) {
+StopSignals::StopSignals() {
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::system_error(errno, std::generic_category(), "pipe");
-    notifier_ = std::make_unique<QSocketNotifier>(pipeEnds[0], QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] {
-        char bytes[16];
-        while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) {
-        }
-        stop_();
-    });
     struct sigaction action {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
@@ -39,10 +33,27 @@ StopSignals::StopSignals(std::function<void()> stop) : stop_(std::move(stop)) {
     ::sigaction(SIGTERM, &action, nullptr);
 }
 
+std::unique_ptr<QSocketNotifier> StopSignals::onLoop(std::function<void()> stop) {
+    auto notifier = std::make_unique<QSocketNotifier>(pipeEnds[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [stop = std::move(stop)] {
+        char bytes[16];
+        while (::read(pipeEnds[0], bytes, sizeof bytes) > 0) {
+        }
+        stop();
+    });
+    return notifier;
+}
+
+bool StopSignals::requested() const {
+    pollfd waiting{pipeEnds[0], POLLIN, 0};
+    return ::poll(&waiting, 1, 0) > 0 && (waiting.revents & POLLIN) != 0;
+}
+
+int StopSignals::pending() const { return pipeEnds[0]; }
+
 StopSignals::~StopSignals() {
     ::signal(SIGINT, SIG_DFL);
     ::signal(SIGTERM, SIG_DFL);
-    notifier_.reset();
     ::close(pipeEnds[0]);
     ::close(pipeEnds[1]);
     pipeEnds[0] = pipeEnds[1] = -1;

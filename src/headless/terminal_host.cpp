@@ -8,6 +8,7 @@
 #include "core/console/revoke_choice.h"
 #include "core/console/visible_text.h"
 #include "core/sharing/device_name.h"
+#include "headless/folder_store_lines.h"
 
 namespace tidewell {
 namespace {
@@ -41,10 +42,11 @@ void TerminalHost::refuse(const std::string& line) {
     if (reply_) reply_->refused = true;
 }
 
-bool TerminalHost::start(const std::function<std::string()>& startIssue) {
+void TerminalHost::secretsInFolder(std::function<std::string()> refusal) { folderRefusal_ = std::move(refusal); }
+
+bool TerminalHost::start() {
     sharing_->start();
-    if (startIssue)
-        if (const std::string issue = startIssue(); !issue.empty()) say("! " + visibleText(issue));
+    showFolderRefusal();
     showAll();
     if (sharing_->sharing()) {
         sharingStarted();
@@ -74,6 +76,7 @@ void TerminalHost::changed(const Fields& fields) {
     if (has(fields, Field::message)) showMessage();
     if (has(fields, Field::invite)) showInvite();
     if (has(fields, Field::request)) showRequest();
+    if (has(fields, Field::granting)) showGrant();
     if (has(fields, Field::active)) showSession();
     if (has(fields, Field::intercom)) showIntercom();
     if (has(fields, Field::sharing) && !sharing_->sharing()) say("Sharing is off.");
@@ -83,8 +86,24 @@ void TerminalHost::showMessage() {
     const std::string& message = sharing_->message();
     if (message == shownMessage_) return;
     shownMessage_ = message;
-    if (message == text::identityChanged) return say(std::string("! ") + identityChangedLine);
-    if (!message.empty()) say("! " + visibleText(message));
+    if (message.empty()) return;
+    if (folderRefusal_ && folderStoreLine(message)) showFolderRefusal();
+    say(messageLine(message));
+}
+
+std::string TerminalHost::messageLine(const std::string& message) {
+    if (message == text::identityChanged) return std::string("! ") + identityChangedLine;
+    if (folderRefusal_)
+        if (auto line = folderStoreLine(message)) return "! " + *line;
+    return "! " + visibleText(message);
+}
+
+void TerminalHost::showFolderRefusal() {
+    if (!folderRefusal_) return;
+    const std::string refusal = folderRefusal_();
+    if (refusal.empty() || refusal == shownRefusal_) return;
+    shownRefusal_ = refusal;
+    say("! " + visibleText(refusal));
 }
 
 void TerminalHost::showInvite() {
@@ -135,13 +154,23 @@ bool TerminalHost::promptedRequestWaits() {
     if (sharing_->request() && sharing_->requestNumber() == *prompted_) return true;
     const std::uint64_t number = *prompted_;
     prompted_.reset();
-    // Gone while its invitation is still open: the device ended it. (A closed invitation says
-    // so itself.)
-    if (sharing_->invite()) {
-        say("The pairing request was withdrawn.");
-        if (events_.pairWithdrawn) events_.pairWithdrawn(number);
-    }
+    sayWithdrawn(number);
     return false;
+}
+
+void TerminalHost::showGrant() {
+    if (!approved_ || sharing_->granting()) return;
+    const std::uint64_t number = *approved_;
+    approved_.reset();
+    sayWithdrawn(number);
+}
+
+void TerminalHost::sayWithdrawn(std::uint64_t number) {
+    // Gone while its invitation is still open: the device ended it. (A closed invitation says
+    // so itself, and a grant closes it.)
+    if (!sharing_->invite()) return;
+    say("The pairing request was withdrawn.");
+    if (events_.pairWithdrawn) events_.pairWithdrawn(number);
 }
 
 std::optional<TerminalHost::WaitingRequest> TerminalHost::waitingRequest() {
@@ -155,10 +184,13 @@ void TerminalHost::answerRequest(bool approve, const std::string& digits) {
     if (!digits.empty() && digits != sharing_->confirmationCode())
         return refuse("The waiting request shows other digits: " + visibleText(sharing_->confirmationCode()) +
                       ". Nothing was approved.");
-    prompted_.reset();
+    const std::uint64_t number = *std::exchange(prompted_, std::nullopt);
     if (approve) {
         say("Approved.");
-        return sharing_->approve();
+        sharing_->approve();
+        // Until the grant is sent the device may still leave: then nothing was approved.
+        if (sharing_->granting()) approved_ = number;
+        return;
     }
     say("Declined.");
     sharing_->cancelPair();
@@ -286,7 +318,7 @@ void TerminalHost::showStatus() {
     const std::size_t count = sharing_->peers().size();
     say(count == 0 ? std::string("No paired devices.")
                    : std::to_string(count) + " paired device" + (count == 1 ? "." : "s."));
-    if (!shownMessage_.empty()) say("! " + visibleText(shownMessage_));
+    if (!shownMessage_.empty()) say(messageLine(shownMessage_));
 }
 
 std::string TerminalHost::allowances() const {

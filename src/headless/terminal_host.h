@@ -53,12 +53,15 @@ public:
     std::optional<WaitingRequest> waitingRequest();
     // The open invitation's QR code in half blocks and then its pairing code text; none without one.
     std::vector<std::string> inviteLines(bool colours) const;
-    // Starts sharing and prints what the controller holds then. False when sharing could not
-    // start and there is nothing to do here; when old paired devices stand in the way, they can
-    // be revoked from here and sharing starts once none is left (true). `startIssue`, read once the
-    // controller has started, is a problem found meanwhile (a secrets folder that is not the
-    // user's alone, say), printed before the controller's own state.
-    bool start(const std::function<std::string()>& startIssue = {});
+    // The host keeps its secrets in a folder of files: the controller's messages about the store
+    // are said in the folder's terms, after what `refusal` says (the folder's latest refusal: a
+    // folder or file that is not the user's alone, say), each refusal once.
+    void secretsInFolder(std::function<std::string()> refusal);
+    // Starts sharing and prints what the controller holds then (first the folder's refusal, when
+    // there was one). False when sharing could not start and there is nothing to do here; when
+    // old paired devices stand in the way, they can be revoked from here and sharing starts once
+    // none is left (true).
+    bool start();
 
 private:
     void showAll();
@@ -66,8 +69,12 @@ private:
     void sharingStarted();
     void showInvite();
     void showRequest();
+    void showGrant();
     void showSession();
     void showMessage();
+    // What the terminal says for a message of the controller.
+    std::string messageLine(const std::string& message);
+    void showFolderRefusal();
     void showIntercom();
     void approveIntercom(TalkDirection direction);
     std::string deviceName() const;
@@ -80,6 +87,8 @@ private:
     void run(const Command& command);
     // True while the request last printed is the one waiting; says so when it went away.
     bool promptedRequestWaits();
+    // Says that the request of this number went away unanswered, unless its invitation closed.
+    void sayWithdrawn(std::uint64_t number);
     void say(const std::string& line);
     void refuse(const std::string& line);
 
@@ -93,7 +102,10 @@ private:
     std::optional<Uuid> shownActive_;
     TalkChannel shownTalk_;
     std::string shownMessage_;
+    std::function<std::string()> folderRefusal_;  // set when the secrets live in a folder
+    std::string shownRefusal_;
     std::optional<std::uint64_t> prompted_;  // the pairing request printed and not yet answered
+    std::optional<std::uint64_t> approved_;  // the request approved here whose grant is not sent yet
     bool recovering_ = false;               // sharing waits for old devices to be revoked
     Events events_;
     Reply* reply_ = nullptr;                // collects the lines of the command being performed

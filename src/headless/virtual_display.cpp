@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -44,25 +45,37 @@ void writeCookieFile(const std::string& path, const Bytes& cookie) {
     if (!written) throw std::runtime_error("Couldn’t write the virtual display’s access cookie.");
 }
 
-// The display number the server writes to its -displayfd once it accepts connections.
-std::optional<std::string> readyDisplay(int fd, int milliseconds) {
+// The display number the server writes to its -displayfd once it accepts connections; none when
+// it does not in time or says something else. `stopPending` readable first ends the wait too.
+struct Readiness {
+    std::optional<std::string> display;
+    bool stopped = false;
+};
+
+Readiness readyDisplay(int fd, int stopPending, int milliseconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     std::string number;
     for (;;) {
-        pollfd ready{fd, POLLIN, 0};
-        if (::poll(&ready, 1, milliseconds) <= 0) return std::nullopt;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return {};
+        pollfd ready[2] = {{fd, POLLIN, 0}, {stopPending, POLLIN, 0}};
+        const int count = ::poll(ready, stopPending >= 0 ? 2 : 1, static_cast<int>(left.count()));
+        if (count < 0 && errno == EINTR) continue;  // the signal's own byte shows at the next poll
+        if (count <= 0) return {};
+        if (stopPending >= 0 && (ready[1].revents & POLLIN)) return {std::nullopt, true};
         char c = 0;
-        if (::read(fd, &c, 1) != 1) return std::nullopt;
+        if (::read(fd, &c, 1) != 1) return {};
         if (c == '\n') break;
-        if (c < '0' || c > '9') return std::nullopt;
+        if (c < '0' || c > '9') return {};
         number += c;
     }
-    if (number.empty()) return std::nullopt;
-    return ":" + number;
+    if (number.empty()) return {};
+    return {":" + number, false};
 }
 
 }  // namespace
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(int stopPending) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tidewell-display-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("Couldn’t make a private folder for the virtual display.");
     folder_ = pattern;
@@ -87,10 +100,12 @@ VirtualDisplay::VirtualDisplay() {
             throw;
         }
         ::close(pipe[1]);
-        const auto display = readyDisplay(pipe[0], 10'000);
+        const Readiness ready = readyDisplay(pipe[0], stopPending, 10'000);
         ::close(pipe[0]);
-        if (!display || !server_.running()) throw std::runtime_error("Couldn’t start a virtual display (is Xvfb installed?).");
-        display_ = *display;
+        if (ready.stopped) throw Stopped();
+        if (!ready.display || !server_.running())
+            throw std::runtime_error("Couldn’t start a virtual display (is Xvfb installed?).");
+        display_ = *ready.display;
     } catch (...) {
         server_ = ChildProcess();
         std::error_code ignored;

@@ -53,20 +53,27 @@ TEST(FileSecretsEndToEnd, AStoreOthersCouldHaveChangedIsRefusedWithItsPathAndThe
         std::function<int()> spoil;
         std::function<int()> mend;
         std::string line;
+        std::string then;  // what the refusal cost, in the folder's terms
     } cases[] = {
         {"folder anyone may change", [&] { return ::chmod(secrets.c_str(), 0777); },
          [&] { return ::chmod(secrets.c_str(), 0700); },
          "! The secrets folder " + secrets.string() +
              " can be changed by users other than you (mode 0777), so what it holds cannot be "
-             "trusted. Check what it holds, then make it yours alone: chmod 700 " + secrets.string()},
+             "trusted. Check what it holds, then make it yours alone: chmod 700 " + secrets.string(),
+         "! Couldn’t read the paired devices from the secrets folder, so sharing stays off. Mend the folder, then "
+         "start the host again."},
         {"paired devices anyone may read", [&] { return ::chmod(peers.c_str(), 0644); },
          [&] { return ::chmod(peers.c_str(), 0600); },
          "! The secret file " + peers.string() +
              " can be read by users other than you (mode 0644), so it is not used. Make it yours "
-             "alone: chmod 600 " + peers.string()},
+             "alone: chmod 600 " + peers.string(),
+         "! Couldn’t read the paired devices from the secrets folder, so sharing stays off. Mend the folder, then "
+         "start the host again."},
         {"host key of another user", [&] { return ::chown(key.c_str(), 65534, static_cast<gid_t>(-1)); },
          [&] { return ::chown(key.c_str(), ::geteuid(), static_cast<gid_t>(-1)); },
-         "! The secret file " + key.string() + " belongs to another user (uid 65534), so it is not used."},
+         "! The secret file " + key.string() + " belongs to another user (uid 65534), so it is not used.",
+         "! Couldn’t load this computer’s identity from the secrets folder, so sharing stays off. Mend the folder, "
+         "then start the host again."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -76,8 +83,13 @@ TEST(FileSecretsEndToEnd, AStoreOthersCouldHaveChangedIsRefusedWithItsPathAndThe
         }
         Host host(arguments, home.path(), environment);
         EXPECT_TRUE(host.process().waitFor(lineIs(c.line))) << host.process().transcript();
+        EXPECT_TRUE(host.process().waitFor(lineIs(c.then))) << host.process().transcript();
         EXPECT_EQ(host.process().wait(), 1) << host.process().transcript();
         const auto& lines = host.process().output();
+        // This host has no keychain to send the user to.
+        EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
+                                 [](const std::string& line) { return line.find("Keychain") != std::string::npos; }))
+            << host.process().transcript();
         EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
                                  [](const std::string& line) { return line.starts_with("Sharing is on"); }))
             << host.process().transcript();

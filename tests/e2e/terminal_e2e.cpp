@@ -85,6 +85,31 @@ TEST(TerminalEndToEnd, AWithdrawnRequestIsSaidAndALaterYesApprovesNothing) {
     EXPECT_EQ(host.process().wait(), 0) << host.process().transcript();
 }
 
+// The owner types "y" just as the device leaves: the host is held still while both happen, so
+// it reads the answer and the device's end together. Whichever it takes first, nothing is
+// approved and the terminal says the request was withdrawn.
+TEST(TerminalEndToEnd, ADeviceLeavingAsTheOwnerApprovesIsSaidToBeWithdrawn) {
+    TempFolder home;
+    Host host({"--local-test"}, home.path());
+    const auto code = host.nextCode();
+    ASSERT_TRUE(code) << host.process().transcript();
+    auto leaving = device({"pair", *code, "--name", "Gone", "--digits", "111111", "--save",
+                           (home.path() / "gone.json").string(), "--timeout", "30"});
+    ASSERT_TRUE(host.process().waitFor(lineIs("A device asks to pair, showing the code 111111.")))
+        << host.process().transcript();
+    host.process().signal(SIGSTOP);
+    leaving->signal(SIGKILL);
+    leaving->wait();
+    host.type("y");
+    host.process().signal(SIGCONT);
+    EXPECT_TRUE(host.process().waitFor(lineIs("The pairing request was withdrawn.")))
+        << host.process().transcript();
+    host.type("devices");
+    EXPECT_TRUE(host.process().waitFor(lineIs("No paired devices."))) << host.process().transcript();
+    host.type("quit");
+    EXPECT_EQ(host.process().wait(), 0) << host.process().transcript();
+}
+
 TEST(TerminalEndToEnd, AHugeCombiningNameIsCappedAndRevokedByNumber) {
     TempFolder home;
     Host host({"--local-test"}, home.path());

@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -83,14 +85,17 @@ bool emptyFolder(const fs::path& folder) { return fs::is_empty(folder); }
 
 // The host on a private virtual display, with a temporary folder of its own to look into, and a
 // system bus that cannot be reached, so no keep-awake lock can be had.
+// `extra` adds to its environment.
 struct VirtualHost {
-    explicit VirtualHost(bool ownGroup = false)
+    explicit VirtualHost(bool ownGroup = false, std::map<std::string, std::string> extra = {})
         : host({"--virtual-display", "--route", "127.0.0.1", "--secrets", (home.path() / "secrets").string()},
-               home.path(),
-               {{"DISPLAY", ""},
-                {"TMPDIR", temp().string()},
-                {"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (home.path() / "no-bus").string()}},
-               ownGroup) {}
+               home.path(), withOwnTemp(std::move(extra)), ownGroup) {}
+    std::map<std::string, std::string> withOwnTemp(std::map<std::string, std::string> extra) const {
+        extra.insert({{"DISPLAY", ""},
+                      {"TMPDIR", temp().string()},
+                      {"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (home.path() / "no-bus").string()}});
+        return extra;
+    }
     fs::path temp() const { return home.path() / "tmp"; }
 
     testing::TempFolder home;
@@ -164,6 +169,57 @@ TEST(VirtualDisplayEndToEnd, CtrlCStopsTheHostBeforeItsDisplay) {
         << "the refused keep-awake lock is said once: " << host.process().transcript();
     EXPECT_TRUE(noneLeftSoon(run.temp().string())) << "Xvfb and openbox are gone";
     EXPECT_TRUE(emptyFolder(run.temp())) << "the private folder is gone";
+}
+
+// A program folder holding a stand-in for Xvfb that says it started (by making `started`) and
+// takes its time before it runs the real server, as a slow machine's does.
+fs::path slowXvfbFolder(const fs::path& home, const fs::path& started) {
+    const fs::path folder = home / "slow-bin";
+    fs::create_directory(folder);
+    const fs::path script = folder / "Xvfb";
+    std::ofstream(script) << "#!/bin/sh\n: > '" << started.string() << "'\n"
+                          << "for i in $(seq 100); do sleep 0.1; done\n"
+                          << "exec /usr/bin/Xvfb \"$@\"\n";
+    fs::permissions(script, fs::perms::owner_all);
+    return folder;
+}
+
+bool appearsSoon(const fs::path& file) {
+    for (int turn = 0; turn < 400; ++turn) {
+        if (fs::exists(file)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return false;
+}
+
+// Ctrl-C at any moment of start-up ends the host as it does later: it says so, exits with 0, and
+// leaves no helper and no private folder behind.
+TEST(VirtualDisplayEndToEnd, CtrlCDuringStartUpStopsTheHostCleanly) {
+    if (!installed("Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
+    for (const bool whileTheServerStarts : {true, false}) {
+        SCOPED_TRACE(whileTheServerStarts ? "while Xvfb starts" : "once the display is announced");
+        testing::TempFolder bin;
+        const fs::path started = bin.path() / "xvfb-started";
+        std::map<std::string, std::string> extra;
+        if (whileTheServerStarts) {
+            const char* path = std::getenv("PATH");
+            extra["PATH"] = slowXvfbFolder(bin.path(), started).string() + ":" + (path ? path : "/usr/bin:/bin");
+        }
+        VirtualHost run(true, extra);
+        Host& host = run.host;
+        if (whileTheServerStarts) {
+            ASSERT_TRUE(appearsSoon(started)) << host.process().transcript();
+            ASSERT_FALSE(processesMentioning(run.temp().string()).empty()) << "the stand-in runs with the cookie";
+        } else {
+            ASSERT_TRUE(host.process().waitFor(startsWith("Started a private virtual display :")))
+                << host.process().transcript();
+        }
+        host.process().signalGroup(SIGINT);
+        EXPECT_TRUE(host.process().waitFor(lineIs("Stopped."))) << host.process().transcript();
+        EXPECT_EQ(host.process().wait(), 0) << host.process().transcript();
+        EXPECT_TRUE(noneLeftSoon(run.temp().string())) << "no server or window manager is left";
+        EXPECT_TRUE(emptyFolder(run.temp())) << "the private folder is gone";
+    }
 }
 
 TEST(VirtualDisplayEndToEnd, WhenTheXServerDiesTheSessionEndsAndNothingIsLeft) {

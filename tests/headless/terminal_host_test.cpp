@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,15 +18,20 @@
 namespace tidewell::testing {
 namespace {
 
-// Sharing on with no paired device, the terminal printing into memory.
+// Sharing on with no paired device, the terminal printing into memory. `failing` sets up what
+// of the store fails; `folderRefusal`, when given, is the refusal of a host keeping its secrets
+// in a folder.
 struct TerminalRequests {
-    TerminalRequests() {
+    explicit TerminalRequests(const std::function<void(Harness&)>& failing = {},
+                              std::function<std::string()> folderRefusal = {}) {
         intercom = Intercom::create({h.loop, owner, microphone, devices, std::make_unique<FakeAudioOutput>()});
         out = ::open_memstream(&buffer, &size);
+        if (failing) failing(h);
         h.make();
         view = std::make_unique<TerminalHost>(h.sharing, intercom, out, false, [] {});
-        view->start();
-        h.invitationListener()->becomeReady();
+        if (folderRefusal) view->secretsInFolder(std::move(folderRefusal));
+        started = view->start();
+        if (auto invitation = h.invitationListener()) invitation->becomeReady();
         h.loop.drain();
     }
     ~TerminalRequests() {
@@ -57,6 +63,7 @@ struct TerminalRequests {
     std::size_t seen = 0;
     std::FILE* out = nullptr;
     std::unique_ptr<TerminalHost> view;
+    bool started = false;
 };
 
 TEST(TerminalRequests, AnAnswerTypedAfterTheRequestChangedAnswersNothing) {
@@ -113,6 +120,41 @@ TEST(TerminalRequests, ARequestThatGoesIsSaidToBeWithdrawnAndAnExpiredOneIsNot) 
     const std::string ended = t.printed();
     EXPECT_NE(ended.find("The invitation ended."), std::string::npos) << ended;
     EXPECT_EQ(ended.find("withdrawn"), std::string::npos) << ended;
+}
+
+// "y" answers before the grant is sent; a device that leaves in between was not approved, and
+// the terminal says so as it does before "y". A grant that is sent says nothing of the kind.
+TEST(TerminalRequests, ADeviceThatLeavesAfterYesButBeforeItsGrantIsSaidToBeWithdrawn) {
+    for (const bool leaves : {true, false}) {
+        SCOPED_TRACE(leaves);
+        TerminalRequests t;
+        std::vector<std::uint64_t> withdrawn;
+        TerminalHost::Events events;
+        events.pairWithdrawn = [&](std::uint64_t number) { withdrawn.push_back(number); };
+        t.view->setEvents(std::move(events));
+        auto device = t.ask("Leaving", "111111");
+        t.h.loop.drain();
+        const auto waiting = t.view->waitingRequest();
+        ASSERT_TRUE(waiting);
+        t.printed();
+        t.view->command("y");
+        EXPECT_EQ(t.printed(), "Approved.\n");
+        if (leaves) device->vanish();
+        t.h.network.listeners.back()->becomeReady();
+        t.h.loop.drain();
+        const std::string after = t.printed();
+        if (leaves) {
+            EXPECT_EQ(after, "The pairing request was withdrawn.\n");
+            EXPECT_EQ(withdrawn, std::vector<std::uint64_t>{waiting->number});
+            EXPECT_TRUE(t.h.sharing->peers().empty());
+            t.view->command("y");
+            EXPECT_EQ(t.printed(), "No device is waiting for approval.\n");
+        } else {
+            EXPECT_EQ(after.find("withdrawn"), std::string::npos) << after;
+            EXPECT_TRUE(withdrawn.empty());
+            EXPECT_EQ(t.h.sharing->peers().size(), 1u);
+        }
+    }
 }
 
 // The control command performs through the same view: its reply carries what was printed, and a
@@ -231,6 +273,59 @@ TEST(TerminalRequests, StatusShowsTheWaitingRequestAndInviteLinesEndWithTheCode)
                                             "It calls itself “Pad\\e[2J”.", "Allowed: viewing only.",
                                             "No paired devices."};
     EXPECT_EQ(status.lines, expected);
+}
+
+// The controller's messages about the store send the user to the Keychain; a host keeping its
+// secrets in a folder says what the folder refused (once) and what that cost instead.
+TEST(TerminalStore, WithSecretsInAFolderTheStoreMessagesNameTheFolder) {
+    const std::string refusal = "The secrets folder /s can be changed by users other than you (mode 0777).";
+    const struct {
+        const char* what;
+        void (*failing)(Harness&);
+        bool pairs;  // the message comes with a grant, not at start
+        std::string_view keychainText;
+        std::string folderLine;
+    } cases[] = {
+        {"paired devices unreadable", [](Harness& h) { h.readFails = true; }, false, text::keychainLocked,
+         "! Couldn’t read the paired devices from the secrets folder, so sharing stays off. Mend the folder, "
+         "then start the host again."},
+        {"identity unreadable", [](Harness& h) { h.identityFails = true; }, false, text::identityUnavailable,
+         "! Couldn’t load this computer’s identity from the secrets folder, so sharing stays off. Mend the "
+         "folder, then start the host again."},
+        {"paired devices unwritable", [](Harness& h) { h.writeFails = true; }, true, text::saveFailed,
+         "! Couldn’t save paired devices to the secrets folder."},
+    };
+    for (const auto& c : cases) {
+        for (const bool folder : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (folder ? " in a folder" : " in the Secret Service"));
+            // The folder refuses when the store is used: at start, or when the grant is stored.
+            std::string refused = c.pairs ? "" : refusal;
+            TerminalRequests t(c.failing, folder ? std::function<std::string()>([&] { return refused; })
+                                                 : std::function<std::string()>());
+            EXPECT_EQ(t.started, c.pairs);
+            if (c.pairs) {
+                t.ask("Pad", "111111");
+                t.h.loop.drain();
+                refused = refusal;
+                t.view->command("y");
+                t.h.network.listeners.back()->becomeReady();
+                t.h.loop.drain();
+            }
+            const std::string all = t.printed();
+            if (folder) {
+                EXPECT_NE(all.find("! " + refusal + "\n" + c.folderLine + "\n"), std::string::npos) << all;
+                EXPECT_EQ(all.find(refusal), all.rfind(refusal)) << "the refusal is said once: " << all;
+                EXPECT_EQ(all.find("Keychain"), std::string::npos) << all;
+            } else {
+                EXPECT_NE(all.find("! " + std::string(c.keychainText) + "\n"), std::string::npos) << all;
+                EXPECT_EQ(all.find("secrets folder"), std::string::npos) << all;
+            }
+            t.view->command("status");
+            const std::string status = t.printed();
+            EXPECT_NE(status.find(folder ? c.folderLine : "! " + std::string(c.keychainText)), std::string::npos)
+                << "status repeats the same line: " << status;
+        }
+    }
 }
 
 }  // namespace

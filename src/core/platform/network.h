@@ -59,7 +59,7 @@ public:
     // wait with cancel().
     virtual void finish() = 0;
     // Completes the outstanding receive, and those issued from its completions, from bytes that
-    // have already arrived, without waiting for more. For an owner that wants to judge a peer
+    // have already arrived (or with the error of an end that has), without waiting for more. For an owner that wants to judge a peer
     // by what it sent, after the main thread was held up.
     virtual void readArrived() = 0;
     // The peer's network address as text ("127.0.0.2", "fe80::1"); empty when unknown.

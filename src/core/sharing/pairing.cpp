@@ -75,6 +75,7 @@ void Sharing::approve() {
     device.port = 0;
     device.pin = invite_->pin;
     clear(request_, Field::request);
+    changed(Field::granting);
 
     std::weak_ptr<Sharing> self = weak_from_this();
     std::weak_ptr<PeerLink> link = pairing_;
@@ -87,6 +88,9 @@ void Sharing::approve() {
 void Sharing::granted(const std::weak_ptr<PeerLink>& weakLink, const Uuid& invitation,
                       const Endpoint& device) {
     auto link = weakLink.lock();
+    // A device that left or said goodbye while its listener opened is told apart from one that
+    // waits: what it sent is read before anything is stored for it.
+    if (link) link->readArrived();
     const auto stillWanted = [&] {
         if (!link || link != pairing_) return false;
         if (!invite_ || invite_->id != invitation) return false;
@@ -117,7 +121,7 @@ void Sharing::granted(const std::weak_ptr<PeerLink>& weakLink, const Uuid& invit
     setInvite(std::nullopt);
     ticketID_.reset();
     assign(confirmationCode_, std::string(), Field::confirmationCode);
-    pairing_ = nullptr;
+    forgetPairing();
     dropLater(link, grantDropDelay);
 }
 
@@ -129,8 +133,13 @@ void Sharing::cancelPair() {
     clear(request_, Field::request);
     if (auto link = pairing_) {
         link->finish(std::string(text::pairingEnded));
-        pairing_ = nullptr;
+        forgetPairing();
     }
+}
+
+void Sharing::forgetPairing() {
+    if (granting()) changed(Field::granting);
+    pairing_ = nullptr;
 }
 
 }  // namespace tidewell

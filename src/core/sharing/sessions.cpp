@@ -117,7 +117,7 @@ void Sharing::accept(std::shared_ptr<Connection> connection, const Endpoint& pee
         if (entry != sharing->pending_.end() && entry->second == ending) sharing->unpend(entry);
         if (ending == sharing->session_.link) sharing->clean();
         if (ending == sharing->pairing_) {
-            sharing->pairing_ = nullptr;
+            sharing->forgetPairing();
             sharing->clear(sharing->request_, Field::request);
         }
     };

@@ -28,7 +28,7 @@ namespace tidewell {
 enum class Field {
     peers, invite, confirmationCode, request, active, sharing, allowed, clipboard, files,
     audioAllowed, awake, display, screens, screenAccess, accessibility, message, route, seconds,
-    sharingAll, micDevice, intercom, extraDisplay,
+    sharingAll, micDevice, intercom, extraDisplay, granting,
     count_  // not a field
 };
 using Fields = std::bitset<static_cast<std::size_t>(Field::count_)>;
@@ -173,6 +173,9 @@ public:
     // Tells pairing requests apart: a new number for every accepted request, so an answer can
     // be kept to the request it was given for even when another one took its place.
     std::uint64_t requestNumber() const { return requestNumber_; }
+    // An approved device waits for its grant (the device's own listener is being opened); ends
+    // with the grant, or without one when the device leaves or pairing is cancelled meanwhile.
+    bool granting() const { return pairing_ && !request_; }
     const std::optional<Endpoint>& active() const { return active_; }
     bool sharing() const { return sharing_; }
     bool allowed() const { return allowed_; }
@@ -258,6 +261,8 @@ private:
     void pairRequest(const std::shared_ptr<PeerLink>& link, const Endpoint& served,
                      const msg::pair& pair);
     void granted(const std::weak_ptr<PeerLink>& link, const Uuid& invitation, const Endpoint& device);
+    // The pairing link is no longer waited on (granted, declined, or gone).
+    void forgetPairing();
 
     // dispatch (dispatch.cpp)
     bool handleFirstGroup(const Message& message);

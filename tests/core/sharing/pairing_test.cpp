@@ -290,6 +290,63 @@ TEST(PairingApprove, AGrantForAPairingThatEndedMeanwhileClosesTheNewListener) {
     EXPECT_EQ(h.writes, 0);
 }
 
+// Between the approval and the grant the device's own listener is being opened; a device that
+// leaves meanwhile gets nothing stored, whether its end was already seen or had only arrived.
+TEST(PairingApprove, ADeviceThatLeavesBeforeItsGrantIsNotGranted) {
+    const struct {
+        const char* what;
+        void (*leave)(FakePeerLink&);
+    } cases[] = {
+        {"the connection ended", [](FakePeerLink& link) { link.vanish(); }},
+        {"its goodbye arrived unread", [](FakePeerLink& link) { link.arrive(msg::goodbye{"Cancelled"}); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Inviting h;
+        auto link = h.ask();
+        EXPECT_FALSE(h.sharing->granting());
+        h.sharing->approve();
+        EXPECT_TRUE(h.sharing->granting());
+        c.leave(*link);
+        h.deviceListener()->becomeReady(50'123);
+        EXPECT_FALSE(h.sharing->granting());
+        EXPECT_TRUE(link->sentOf<msg::grant>().empty());
+        EXPECT_TRUE(h.sharing->peers().empty());
+        EXPECT_EQ(h.writes, 0);
+        EXPECT_EQ(h.deviceListener()->cancels, 1);
+        EXPECT_TRUE(h.sharing->invite()) << "the invitation stays open for another request";
+    }
+}
+
+// Views learn that the wait for a grant ended, however it ended.
+TEST(PairingApprove, TheEndOfTheWaitForAGrantIsReported) {
+    const struct {
+        const char* what;
+        void (*end)(Inviting&, FakePeerLink&);
+        bool granted;
+    } cases[] = {
+        {"granted", [](Inviting& h, FakePeerLink&) { h.deviceListener()->becomeReady(50'123); }, true},
+        {"the device left", [](Inviting&, FakePeerLink& link) { link.vanish(); }, false},
+        {"cancelled", [](Inviting& h, FakePeerLink&) { h.sharing->cancelPair(); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Inviting h;
+        auto link = h.ask();
+        Fields seen;
+        auto watching = h.sharing->observe([&](const Fields& changed) { seen |= changed; });
+        h.sharing->approve();
+        h.loop.drain();
+        EXPECT_TRUE(has(seen, Field::granting));
+        seen.reset();
+        c.end(h, *link);
+        h.loop.drain();
+        EXPECT_TRUE(has(seen, Field::granting));
+        EXPECT_FALSE(h.sharing->granting());
+        EXPECT_EQ(h.sharing->peers().size(), c.granted ? 1u : 0u);
+    }
+}
+
 TEST(PairingDecline, TellsTheWaitingDeviceAndClosesTheInvitation) {
     Inviting h;
     auto link = h.ask();

@@ -168,7 +168,11 @@ void QtConnection::readArrived() {
         if (receives_ != before) continue;
         // The buffered bytes do not complete the receive: take what the system holds, once
         // per round, without waiting.
-        if (++rounds > arrivedRounds || !socket_->waitForReadyRead(0)) return;
+        if (++rounds > arrivedRounds) return;
+        if (!socket_->waitForReadyRead(0)) {
+            pump();  // an end already there (the peer closed) is delivered too
+            return;
+        }
     }
 }
 
