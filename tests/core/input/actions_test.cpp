@@ -18,6 +18,15 @@ struct Actions {
     void run(SystemAction action, std::uint32_t display = 1) {
         input->action(action, display, [this](Message m) { replies.push_back(std::move(m)); });
     }
+
+    // A frontmost window at (100, 100) whose window manager answers only when told.
+    std::shared_ptr<FakeWindowState> slowWindow() {
+        fake.applications.front = RunningApp{"Editor", 42};
+        auto window = fake.accessibility.window = std::make_shared<FakeWindowState>();
+        window->position = Point{100, 100};
+        window->answersLater = true;
+        return window;
+    }
 };
 
 struct MediaCase {
@@ -180,11 +189,8 @@ TEST(InputAction, ActionsWaitBehindAMoveTheWindowManagerHasNotAnswered) {
     const Message cantMove = msg::notice{"This window can\u2019t move."};
     Actions a;
     a.fake.displays.displays = {A, B, C};
-    a.fake.applications.front = RunningApp{"Editor", 42};
     a.fake.clipboard = "copied";
-    auto window = a.fake.accessibility.window = std::make_shared<FakeWindowState>();
-    window->position = Point{100, 100};
-    window->answersLater = true;
+    auto window = a.slowWindow();
 
     a.run(SystemAction::move);
     a.run(SystemAction::copyText);
@@ -215,10 +221,7 @@ TEST(InputAction, ActionsWaitBehindAMoveTheWindowManagerHasNotAnswered) {
 
 TEST(InputAction, ActionsWaitingBehindAMoveAreBounded) {
     Actions a;
-    a.fake.applications.front = RunningApp{"Editor", 42};
-    auto window = a.fake.accessibility.window = std::make_shared<FakeWindowState>();
-    window->position = Point{100, 100};
-    window->answersLater = true;
+    auto window = a.slowWindow();
     a.run(SystemAction::move);
     for (std::size_t i = 0; i < Input::maxWaitingActions + 10; ++i) a.run(SystemAction::copyText);
     ASSERT_TRUE(window->answer());
@@ -229,10 +232,7 @@ TEST(InputAction, ActionsWaitingBehindAMoveAreBounded) {
 // An answer that comes after the injector is gone reaches no one and breaks nothing.
 TEST(InputAction, AMoveAnsweredAfterTheInputWentIsDropped) {
     Actions a;
-    a.fake.applications.front = RunningApp{"Editor", 42};
-    auto window = a.fake.accessibility.window = std::make_shared<FakeWindowState>();
-    window->position = Point{100, 100};
-    window->answersLater = true;
+    auto window = a.slowWindow();
     window->refusesMove = true;
     a.run(SystemAction::move);
     a.input.reset();

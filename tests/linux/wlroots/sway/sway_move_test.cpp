@@ -6,7 +6,6 @@
 #include <QJsonDocument>
 #include <QObject>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -141,23 +140,15 @@ TEST_P(SwayMove, TheAnswerComesFromTheLoopWhichGoesOnMeanwhile) {
     auto handle = windows.frontHandle();
     ASSERT_TRUE(handle);
 
-    std::vector<std::string> events;  // in the order they happened
-    QTimer ticking;
-    int ticks = 0;
-    std::optional<int> ticksAtAnswer;
-    QObject::connect(&ticking, &QTimer::timeout, [&] { ++ticks; });
-    ticking.start(20);
-    handle->moveTo({640 + 30, 45}, [&](bool moved) {
-        events.push_back(moved ? "moved" : "not moved");
-        ticksAtAnswer = ticks;
-    });
-    loop.post([&] { events.push_back("posted"); });
-    ASSERT_TRUE(spinUntil([&] { return events.size() == 2; }));
-    EXPECT_EQ(events, (std::vector<std::string>{"posted", GetParam().moved ? "moved" : "not moved"}));
+    LoopRecord record;
+    handle->moveTo({640 + 30, 45}, [&](bool moved) { record.note(moved ? "moved" : "not moved"); });
+    loop.post([&] { record.note("posted"); });
+    ASSERT_TRUE(spinUntil([&] { return record.events().size() == 2; }));
+    EXPECT_EQ(record.events(), (std::vector<std::string>{"posted", GetParam().moved ? "moved" : "not moved"}));
     EXPECT_EQ(sway.commands(), std::vector<std::string>{"[con_id=7] move container to output \"B\""});
+    // Silent sway: the timer kept firing through the whole deadline.
     if (!GetParam().commandReply) {
-        // The whole deadline went by with the loop turning: a held loop would not have ticked.
-        EXPECT_GT(ticksAtAnswer.value_or(0), 0);
+        EXPECT_GT(record.ticksAt(1), 0);
     }
 }
 

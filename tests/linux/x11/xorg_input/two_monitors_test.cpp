@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
-#include <QTimer>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -204,22 +203,16 @@ TEST_F(TwoMonitors, ARefusedMoveWaitsForItsDeadlineWithoutHoldingUpTheLoop) {
     auto mover = Input::create({loop, *desktop.poster, *desktop.displays, desktop.fake.power, applications,
                                 accessibility, [] { return std::nullopt; }});
 
-    std::vector<std::string> events;  // in the order they happened
-    QTimer ticking;
-    int ticks = 0;
-    std::optional<int> ticksAtAnswer;
-    QObject::connect(&ticking, &QTimer::timeout, [&] { ++ticks; });
-    ticking.start(20);
+    LoopRecord record;
     mover->action(SystemAction::move, first.id, [&](Message m) {
         const auto* notice = std::get_if<msg::notice>(&m);
-        events.push_back(notice ? notice->text : "another reply");
-        ticksAtAnswer = ticks;
+        record.note(notice ? notice->text : "another reply");
     });
-    loop.post([&] { events.push_back("posted"); });
-    ASSERT_TRUE(spinUntil([&] { return events.size() == 2; }));
-    EXPECT_EQ(events, (std::vector<std::string>{"posted", std::string(Input::windowCantMove)}));
-    // A 20 ms timer over the wait for the deadline: a held loop would not have fired it once.
-    EXPECT_GT(ticksAtAnswer.value_or(0), 0);
+    loop.post([&] { record.note("posted"); });
+    ASSERT_TRUE(spinUntil([&] { return record.events().size() == 2; }));
+    EXPECT_EQ(record.events(), (std::vector<std::string>{"posted", std::string(Input::windowCantMove)}));
+    // The timer kept firing through the wait for the deadline.
+    EXPECT_GT(record.ticksAt(1), 0);
     EXPECT_EQ(frame.position(), (Point{200, 200}));
 }
 
