@@ -9,7 +9,11 @@ SwayRequest::SwayRequest(const SwayIpc& ipc, std::uint32_t type, const std::stri
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] { finish(std::nullopt); });
     connect(&socket_, &QLocalSocket::readyRead, this, [this] { readable(); });
-    connect(&socket_, &QLocalSocket::errorOccurred, this, [this] { finish(std::nullopt); });
+    // A compositor that closes after its reply may report the close before the last read.
+    connect(&socket_, &QLocalSocket::errorOccurred, this, [this] {
+        readable();
+        finish(std::nullopt);
+    });
     const std::string bytes = SwayIpc::encode(type, payload);
     // Sent as soon as the connection stands; nothing here waits for it.
     connect(&socket_, &QLocalSocket::connected, this, [this, bytes] {
@@ -20,6 +24,7 @@ SwayRequest::SwayRequest(const SwayIpc& ipc, std::uint32_t type, const std::stri
 }
 
 void SwayRequest::readable() {
+    if (!done_) return;
     received_ += socket_.readAll();
     if (static_cast<std::size_t>(received_.size()) < SwayIpc::headerSize) return;
     const auto size = SwayIpc::bodySize(received_.constData());
