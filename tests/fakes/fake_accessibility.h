@@ -1,6 +1,8 @@
 #pragma once
 // Menus, a focused window and a focused element as the test describes them; records moves and
 // texts set.
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,7 +15,19 @@ namespace tidewell::testing {
 struct FakeWindowState {
     std::optional<Point> position;
     bool refusesMove = false;
-    std::vector<Point> moves;
+    // The window manager answers only when the test calls answer(), not at once.
+    bool answersLater = false;
+    std::vector<Point> moves;  // asked for, in order
+    std::deque<std::function<void()>> unanswered;
+
+    // Answers the oldest waiting move; false when none waits.
+    bool answer() {
+        if (unanswered.empty()) return false;
+        auto next = std::move(unanswered.front());
+        unanswered.pop_front();
+        next();
+        return true;
+    }
 };
 
 struct FakeElementState {
@@ -51,16 +65,25 @@ private:
     class Window : public AccessibleWindow {
     public:
         explicit Window(std::shared_ptr<FakeWindowState> state) : state_(std::move(state)) {}
+        ~Window() override { *alive_ = false; }
         std::optional<Point> position() override { return state_->position; }
-        bool moveTo(Point topLeft) override {
-            if (state_->refusesMove) return false;
-            state_->moves.push_back(topLeft);
-            state_->position = topLeft;
-            return true;
+        void moveTo(Point topLeft, Moved done) override {
+            auto settle = [state = state_, alive = std::weak_ptr<bool>(alive_), topLeft, done = std::move(done)] {
+                if (!state->refusesMove) state->position = topLeft;
+                // A handle destroyed meanwhile never hears back, as the seam promises.
+                if (auto living = alive.lock(); living && *living) done(!state->refusesMove);
+            };
+            if (!state_->refusesMove) state_->moves.push_back(topLeft);
+            if (state_->answersLater) {
+                state_->unanswered.push_back(std::move(settle));
+            } else {
+                settle();
+            }
         }
 
     private:
         std::shared_ptr<FakeWindowState> state_;
+        std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     };
 
     class Element : public AccessibleElement {

@@ -23,6 +23,14 @@ std::optional<MediaKey> mediaKeyFor(SystemAction action) {
 }  // namespace
 
 void Input::action(SystemAction action, std::uint32_t display, const Reply& reply) {
+    if (moving_) {
+        if (waiting_.size() < maxWaitingActions) waiting_.push_back({action, display, reply});
+        return;
+    }
+    perform(action, display, reply);
+}
+
+void Input::perform(SystemAction action, std::uint32_t display, const Reply& reply) {
     if (auto media = mediaKeyFor(action)) {
         this->media(*media);
         return;
@@ -88,8 +96,39 @@ void Input::moveWindow(SystemAction action, std::uint32_t display, const Reply& 
         }
         target = displays[(index + 1) % displays.size()].bounds;
     }
-    if (!window->moveTo({static_cast<double>(target.x) + 30, static_cast<double>(target.y) + 45}))
-        reply(msg::notice{std::string(windowCantMove)});
+    // The handle stays until the answer: dropping it would drop the answer too.
+    moving_ = std::move(window);
+    insideMoveTo_ = true;
+    answeredInside_ = false;
+    moving_->moveTo({static_cast<double>(target.x) + 30, static_cast<double>(target.y) + 45},
+                    [self = weak_from_this(), reply](bool moved) {
+                        auto input = self.lock();
+                        if (!input) return;
+                        if (!moved) reply(msg::notice{std::string(windowCantMove)});
+                        input->moveAnswered();
+                    });
+    insideMoveTo_ = false;
+    if (answeredInside_) finishMove();
+}
+
+void Input::moveAnswered() {
+    if (insideMoveTo_) {
+        answeredInside_ = true;
+        return;
+    }
+    // The answer comes from inside the window's own watch, which must not be destroyed under it.
+    platform_.loop.post([self = weak_from_this()] {
+        if (auto input = self.lock()) input->finishMove();
+    });
+}
+
+void Input::finishMove() {
+    moving_.reset();
+    while (!moving_ && !waiting_.empty()) {
+        auto next = std::move(waiting_.front());
+        waiting_.pop_front();
+        perform(next.action, next.display, next.reply);
+    }
 }
 
 }  // namespace tidewell

@@ -2,7 +2,9 @@
 // The host's injector of synthetic input: pointer gestures, keys, typing, media keys, system
 // actions, the application list and launching, menu shortcuts, window moves and protected
 // entry. Created once by the controller; main thread only, like everything it calls.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -52,7 +54,9 @@ public:
     void media(MediaKey key);
 
     // Carries out a system action on the selected `display`. `reply` gets the answer (apps,
-    // menu, clipboard, or a notice), at most once and before this returns.
+    // menu, clipboard, or a notice), at most once: before this returns, except for a window move
+    // that waits for the window manager. Actions asked meanwhile wait behind that move, so
+    // answers keep the order of the requests; past maxWaitingActions they are dropped.
     void action(SystemAction action, std::uint32_t display, const Reply& reply) override;
 
     // The launchable applications, sorted by name case-insensitively; refreshes apps().
@@ -83,15 +87,31 @@ public:
     static constexpr std::string_view noMovableWindow = "No movable window.";
     static constexpr std::string_view windowCantMove = "This window can’t move.";
 
+    static constexpr std::size_t maxWaitingActions = 64;
+
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
 private:
     explicit Input(Platform platform);
 
+    void perform(SystemAction action, std::uint32_t display, const Reply& reply);
     void moveWindow(SystemAction action, std::uint32_t display, const Reply& reply);
+    void moveAnswered();
+    void finishMove();
+
+    struct WaitingAction {
+        SystemAction action;
+        std::uint32_t display;
+        Reply reply;
+    };
 
     Platform platform_;
+    // The window being moved, until its window manager answers; actions wait behind it.
+    std::unique_ptr<AccessibleWindow> moving_;
+    bool insideMoveTo_ = false;
+    bool answeredInside_ = false;
+    std::deque<WaitingAction> waiting_;
     bool dragging_ = false;
     std::map<std::string, std::string> apps_;
     std::optional<PointerMove> lastMove_;

@@ -2,6 +2,7 @@
 // What the accessibility layer tells about the frontmost application: its menus, its focused
 // window and its focused control.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,8 +35,12 @@ public:
     virtual ~AccessibleWindow() = default;
     // Top-left corner of the window frame in desktop coordinates; none when unreadable.
     virtual std::optional<Point> position() = 0;
-    // Moves the window frame's top-left corner; false when the window refuses.
-    virtual bool moveTo(Point topLeft) = 0;
+    using Moved = std::function<void(bool moved)>;
+    // Asks for the window frame's top-left corner to go to `topLeft`. `done` learns on the main
+    // thread whether it went (false: the window refused, or is gone), at most once, maybe before
+    // this returns; the window manager may take a while to answer, and nothing waits for it
+    // meanwhile. Destroying the window first drops the answer; `done` must not destroy it.
+    virtual void moveTo(Point topLeft, Moved done) = 0;
 };
 
 class AccessibleElement {

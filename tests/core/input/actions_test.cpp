@@ -18,6 +18,15 @@ struct Actions {
     void run(SystemAction action, std::uint32_t display = 1) {
         input->action(action, display, [this](Message m) { replies.push_back(std::move(m)); });
     }
+
+    // A frontmost window at (100, 100) whose window manager answers only when told.
+    std::shared_ptr<FakeWindowState> slowWindow() {
+        fake.applications.front = RunningApp{"Editor", 42};
+        auto window = fake.accessibility.window = std::make_shared<FakeWindowState>();
+        window->position = Point{100, 100};
+        window->answersLater = true;
+        return window;
+    }
 };
 
 struct MediaCase {
@@ -171,6 +180,65 @@ TEST(InputAction, WindowMoveFailuresAreNoticed) {
         a.run(SystemAction::move);
         EXPECT_EQ(a.replies, std::vector{cantMove});
     }
+}
+
+// The window manager takes its time: actions asked meanwhile wait behind the move, so the
+// device gets its answers in the order it asked, and a second move starts from where the first
+// left the window.
+TEST(InputAction, ActionsWaitBehindAMoveTheWindowManagerHasNotAnswered) {
+    const Message cantMove = msg::notice{"This window can\u2019t move."};
+    Actions a;
+    a.fake.displays.displays = {A, B, C};
+    a.fake.clipboard = "copied";
+    auto window = a.slowWindow();
+
+    a.run(SystemAction::move);
+    a.run(SystemAction::copyText);
+    a.run(SystemAction::move);
+    a.run(SystemAction::lock);
+    EXPECT_EQ(window->moves, std::vector{Point(1950, 45)});
+    EXPECT_TRUE(a.replies.empty());
+    EXPECT_EQ(a.fake.power.locks, 0);
+
+    ASSERT_TRUE(window->answer());
+    a.fake.loop.drain();
+    // The clipboard answer went out, then the second move started from display B.
+    EXPECT_EQ(a.replies, (std::vector<Message>{msg::clipboard{"copied"}}));
+    EXPECT_EQ(window->moves, (std::vector{Point(1950, 45), Point(3870, 45)}));
+    EXPECT_EQ(a.fake.power.locks, 0);
+
+    window->refusesMove = true;
+    ASSERT_TRUE(window->answer());
+    a.fake.loop.drain();
+    EXPECT_EQ(a.replies, (std::vector<Message>{msg::clipboard{"copied"}, cantMove}));
+    EXPECT_EQ(a.fake.power.locks, 1);
+    EXPECT_FALSE(window->answer());
+
+    // Nothing waits any more: the next action answers at once.
+    a.run(SystemAction::copyText);
+    EXPECT_EQ(a.replies.size(), 3u);
+}
+
+TEST(InputAction, ActionsWaitingBehindAMoveAreBounded) {
+    Actions a;
+    auto window = a.slowWindow();
+    a.run(SystemAction::move);
+    for (std::size_t i = 0; i < Input::maxWaitingActions + 10; ++i) a.run(SystemAction::copyText);
+    ASSERT_TRUE(window->answer());
+    a.fake.loop.drain();
+    EXPECT_EQ(a.replies.size(), Input::maxWaitingActions);
+}
+
+// An answer that comes after the injector is gone reaches no one and breaks nothing.
+TEST(InputAction, AMoveAnsweredAfterTheInputWentIsDropped) {
+    Actions a;
+    auto window = a.slowWindow();
+    window->refusesMove = true;
+    a.run(SystemAction::move);
+    a.input.reset();
+    EXPECT_TRUE(window->answer());
+    a.fake.loop.drain();
+    EXPECT_TRUE(a.replies.empty());
 }
 
 TEST(InputAction, ListsAnswerWithTheirMessages) {

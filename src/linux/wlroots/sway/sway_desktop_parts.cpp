@@ -3,7 +3,10 @@
 #include <QProcess>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
+#include "linux/wlroots/sway/sway_request.h"
 #include "linux/wlroots/sway/sway_tree.h"
 
 namespace tidewell::wlroots {
@@ -16,7 +19,28 @@ std::optional<QJsonObject> treeOf(const std::optional<SwayIpc>& ipc) {
     return reply->object();
 }
 
+}  // namespace
+
+// A floating window goes to the point; a tiled one has no position of its own, so it goes to the
+// output the point is on, where sway tiles it.
+std::optional<std::string> moveCommand(const QJsonObject& tree, std::int64_t id, Point topLeft) {
+    auto window = windowWithId(tree, id);
+    if (!window) return std::nullopt;
+    const std::string target = "[con_id=" + std::to_string(id) + "] ";
+    if (window->floating)
+        return target + "move absolute position " + std::to_string(std::lround(topLeft.x)) + " " +
+               std::to_string(std::lround(topLeft.y));
+    for (const auto& output : outputsOf(tree)) {
+        // Output names are the compositor's own; quoted, as sway's command syntax wants.
+        if (contains(output.rect, topLeft)) return target + "move container to output \"" + output.name + "\"";
+    }
+    return std::nullopt;
+}
+
+namespace {
+
 // One window, found again by its container id at every call: sway may have moved it meanwhile.
+// A move asks for the tree and then for the command without waiting for either.
 class SwayWindowHandle final : public AccessibleWindow {
 public:
     SwayWindowHandle(SwayIpc ipc, std::int64_t id) : ipc_(std::move(ipc)), id_(id) {}
@@ -28,28 +52,29 @@ public:
         return Point{static_cast<double>(window->rect.x), static_cast<double>(window->rect.y)};
     }
 
-    // A floating window goes to the point; a tiled one has no position of its own, so it goes
-    // to the output the point is on, where sway tiles it.
-    bool moveTo(Point topLeft) override {
-        auto tree = treeOf(ipc_);
-        auto window = tree ? windowWithId(*tree, id_) : std::nullopt;
-        if (!window) return false;
-        const std::string target = "[con_id=" + std::to_string(id_) + "] ";
-        if (window->floating) {
-            return !ipc_.command(target + "move absolute position " + std::to_string(std::lround(topLeft.x)) + " " +
-                                 std::to_string(std::lround(topLeft.y)));
-        }
-        for (const auto& output : outputsOf(*tree)) {
-            if (!contains(output.rect, topLeft)) continue;
-            // Output names are the compositor's own; quoted, as sway's command syntax wants.
-            return !ipc_.command(target + "move container to output \"" + output.name + "\"");
-        }
-        return false;
+    void moveTo(Point topLeft, Moved done) override {
+        requests_.clear();
+        done_ = std::move(done);
+        send(SwayIpc::getTree, {}, [this, topLeft](std::optional<QJsonDocument> tree) {
+            const auto command = tree && tree->isObject() ? moveCommand(tree->object(), id_, topLeft) : std::nullopt;
+            if (!command) return answer(false);
+            send(SwayIpc::runCommand, *command,
+                 [this](std::optional<QJsonDocument> reply) { answer(!SwayIpc::outcome(reply)); });
+        });
     }
 
 private:
+    void send(std::uint32_t type, const std::string& payload, SwayRequest::Done done) {
+        requests_.emplace_back(new SwayRequest(ipc_, type, payload, std::move(done)));
+    }
+    void answer(bool moved) {
+        if (auto done = std::exchange(done_, nullptr)) done(moved);
+    }
+
     SwayIpc ipc_;
     std::int64_t id_;
+    Moved done_;
+    std::vector<std::unique_ptr<SwayRequest, SwayRequest::Later>> requests_;
 };
 
 }  // namespace

@@ -4,6 +4,9 @@
 // position, a tiled one to the output there), and display sleep (`output * dpms off`). Without
 // sway there are no such windows and display sleep is refused. Locking goes through logind
 // (`loginctl lock-session`) either way; menus and controls stay with AT-SPI.
+#include <QJsonObject>
+
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,6 +17,10 @@
 #include "linux/wlroots/sway/sway_ipc.h"
 
 namespace tidewell::wlroots {
+
+// The command that moves window `id` of `tree` to `topLeft`; none when it is not in the tree or
+// no output is there.
+std::optional<std::string> moveCommand(const QJsonObject& tree, std::int64_t id, Point topLeft);
 
 // The focused window and moving it, from sway's tree. Handed to the desktop entries (which name
 // the frontmost application by it) and to AT-SPI (which moves windows through it), as the X11

@@ -15,7 +15,7 @@ namespace tidewell::wlroots {
 namespace {
 
 constexpr char magic[] = {'i', '3', '-', 'i', 'p', 'c'};
-constexpr std::size_t headerSize = sizeof magic + 8;
+static_assert(SwayIpc::headerSize == sizeof magic + 8);
 // Trees of big sessions run to a few hundred kilobytes; far more is no sway reply.
 constexpr std::uint32_t replyCap = 16 * 1024 * 1024;
 
@@ -74,22 +74,13 @@ std::optional<QJsonDocument> SwayIpc::request(std::uint32_t type, const std::str
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &deadline, sizeof deadline);
 
     std::optional<QJsonDocument> reply;
+    const std::string sent = encode(type, payload);
     char header[headerSize];
-    std::memcpy(header, magic, sizeof magic);
-    const auto length = static_cast<std::uint32_t>(payload.size());
-    std::memcpy(header + sizeof magic, &length, 4);  // native byte order, as the protocol says
-    std::memcpy(header + sizeof magic + 4, &type, 4);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        sendAll(fd, header, headerSize) && sendAll(fd, payload.data(), payload.size()) &&
-        receiveAll(fd, header, headerSize) && std::memcmp(header, magic, sizeof magic) == 0) {
-        std::uint32_t size = 0;
-        std::memcpy(&size, header + sizeof magic, 4);
-        std::string body(size <= replyCap ? size : 0, '\0');
-        if (size <= replyCap && receiveAll(fd, body.data(), body.size())) {
-            QJsonParseError error{};
-            QJsonDocument document =
-                QJsonDocument::fromJson(QByteArray(body.data(), static_cast<qsizetype>(body.size())), &error);
-            if (error.error == QJsonParseError::NoError) reply = std::move(document);
+        sendAll(fd, sent.data(), sent.size()) && receiveAll(fd, header, headerSize)) {
+        if (const auto size = bodySize(header)) {
+            std::string body(*size, '\0');
+            if (receiveAll(fd, body.data(), body.size())) reply = parse(body.data(), body.size());
         }
     }
     close(fd);
@@ -97,7 +88,34 @@ std::optional<QJsonDocument> SwayIpc::request(std::uint32_t type, const std::str
 }
 
 std::optional<std::string> SwayIpc::command(const std::string& command) const {
-    auto reply = request(runCommand, command);
+    return outcome(request(runCommand, command));
+}
+
+std::string SwayIpc::encode(std::uint32_t type, const std::string& payload) {
+    std::string bytes(headerSize, '\0');
+    std::memcpy(bytes.data(), magic, sizeof magic);
+    const auto length = static_cast<std::uint32_t>(payload.size());
+    std::memcpy(bytes.data() + sizeof magic, &length, 4);  // native byte order, as the protocol says
+    std::memcpy(bytes.data() + sizeof magic + 4, &type, 4);
+    return bytes + payload;
+}
+
+std::optional<std::uint32_t> SwayIpc::bodySize(const char* header) {
+    if (std::memcmp(header, magic, sizeof magic) != 0) return std::nullopt;
+    std::uint32_t size = 0;
+    std::memcpy(&size, header + sizeof magic, 4);
+    if (size > replyCap) return std::nullopt;
+    return size;
+}
+
+std::optional<QJsonDocument> SwayIpc::parse(const char* body, std::size_t size) {
+    QJsonParseError error{};
+    QJsonDocument document = QJsonDocument::fromJson(QByteArray(body, static_cast<qsizetype>(size)), &error);
+    if (error.error != QJsonParseError::NoError) return std::nullopt;
+    return document;
+}
+
+std::optional<std::string> SwayIpc::outcome(const std::optional<QJsonDocument>& reply) {
     if (!reply || !reply->isArray()) return "The compositor did not answer.";
     for (const auto& result : reply->array()) {
         const QJsonObject outcome = result.toObject();

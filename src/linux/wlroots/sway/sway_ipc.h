@@ -3,6 +3,7 @@
 // with a deadline, so a compositor that stops answering costs at most that once.
 #include <QJsonDocument>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,15 @@ public:
     std::optional<QJsonDocument> request(std::uint32_t type, const std::string& payload = {}) const;
     // Runs a command; none when it succeeded, else why not (sway's own words where it gave any).
     std::optional<std::string> command(const std::string& command) const;
+
+    // The wire format, for requests sent either way: the request's bytes; the size of the body
+    // a reply header announces (none when it is no sway reply, or too big to be one); the body
+    // parsed; and what a command's reply says, as command() tells it.
+    static constexpr std::size_t headerSize = 14;
+    static std::string encode(std::uint32_t type, const std::string& payload);
+    static std::optional<std::uint32_t> bodySize(const char* header);
+    static std::optional<QJsonDocument> parse(const char* body, std::size_t size);
+    static std::optional<std::string> outcome(const std::optional<QJsonDocument>& reply);
 
 private:
     std::string path_;

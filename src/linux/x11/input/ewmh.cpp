@@ -1,10 +1,11 @@
 #include "linux/x11/input/ewmh.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
-#include <thread>
+#include <utility>
+#include <vector>
 
 namespace tidewell::x11 {
 namespace {
@@ -25,10 +26,6 @@ bool windowManagerSupports(XConnection& x, const std::string& hint) {
     const auto supported = x.cardinals(x.root(), "_NET_SUPPORTED");
     return wanted != XCB_ATOM_NONE && std::find(supported.begin(), supported.end(), wanted) != supported.end();
 }
-
-// How long a window manager gets to carry out a move before the window counts as unmovable.
-constexpr auto moveDeadline = std::chrono::milliseconds(500);
-constexpr auto movePoll = std::chrono::milliseconds(5);
 
 }  // namespace
 
@@ -58,6 +55,10 @@ std::optional<WindowClass> windowClass(XConnection& x, xcb_window_t window) {
     return WindowClass{text->substr(0, split), name};
 }
 
+EwmhWindow::EwmhWindow(std::shared_ptr<XConnection> x, xcb_window_t window) : x_(std::move(x)), window_(window) {}
+
+EwmhWindow::~EwmhWindow() = default;
+
 std::optional<Point> EwmhWindow::position() {
     xcb_connection_t* c = x_->get();
     auto cookie = xcb_translate_coordinates(c, window_, x_->root(), 0, 0);
@@ -70,24 +71,29 @@ std::optional<Point> EwmhWindow::position() {
     return Point{at->dst_x - left, at->dst_y - top};
 }
 
-bool EwmhWindow::moveTo(Point topLeft) {
+void EwmhWindow::moveTo(Point topLeft, Moved done) {
+    watch_.reset();
+    done_ = std::move(done);
     xcb_connection_t* c = x_->get();
     const auto x = static_cast<std::int32_t>(std::lround(topLeft.x));
     const auto y = static_cast<std::int32_t>(std::lround(topLeft.y));
     // The window must still exist to be moved.
     Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window_), nullptr));
-    if (!geometry) return false;
+    if (!geometry) return answer(false);
     if (!windowManagerSupports(*x_, "_NET_MOVERESIZE_WINDOW")) {
         const std::uint32_t values[] = {static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)};
-        auto error = xcb_request_check(
+        auto* error = xcb_request_check(
             c, xcb_configure_window_checked(c, window_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values));
-        if (error) {
-            std::free(error);
-            return false;
-        }
-        return true;
+        const bool refused = error != nullptr;
+        std::free(error);
+        return answer(!refused);
     }
-    const auto before = position();
+    target_ = Point{static_cast<double>(x), static_cast<double>(y)};
+    // Watching first: the window manager may act as soon as it reads the request.
+    watch_ = std::make_unique<WindowMoveWatch>(
+        x_->displayName(), std::vector<xcb_window_t>{window_, topLevel(*x_, window_)}, moveDeadline,
+        [this] { check(false); }, [this] { check(true); });
+    before_ = position();
     // North-west gravity: (x, y) is where the frame's top-left corner goes. Source 2: a tool
     // acting for the user, which window managers honour.
     xcb_client_message_event_t message{};
@@ -101,17 +107,23 @@ bool EwmhWindow::moveTo(Point topLeft) {
     xcb_send_event(c, 0, x_->root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(c);
+    check(false);
+}
+
+void EwmhWindow::check(bool last) {
+    if (!done_) return;
     // The window manager may refuse, or place the window itself (kept inside a monitor, say):
     // it moved when its frame reached the target or at least left where it was.
-    const Point target{static_cast<double>(x), static_cast<double>(y)};
-    const auto deadline = std::chrono::steady_clock::now() + moveDeadline;
-    for (;;) {
-        const auto now = position();
-        if (!now) return false;
-        if (*now == target || (before && *now != *before)) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(movePoll);
-    }
+    const auto now = position();
+    if (!now) return answer(false);
+    if (*now == target_ || (before_ && *now != *before_)) return answer(true);
+    if (last) answer(false);
+}
+
+void EwmhWindow::answer(bool moved) {
+    // The watch stays until the next move or the end of the window: this may run inside it.
+    if (watch_) watch_->stop();
+    if (auto done = std::exchange(done_, nullptr)) done(moved);
 }
 
 std::optional<FrontWindow> EwmhDesktopWindows::front() {

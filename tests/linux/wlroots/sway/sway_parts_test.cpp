@@ -28,6 +28,14 @@ protected:
         if (!swayRuns()) GTEST_SKIP() << "no sway test desktop (TIDEWELL_TEST_SWAY unset)";
         application();
     }
+    // Moves `window` and turns the loop until sway has answered; none when it never did.
+    static std::optional<bool> move(AccessibleWindow& window, Point topLeft) {
+        std::optional<bool> answer;
+        window.moveTo(topLeft, [&](bool moved) { answer = moved; });
+        spinUntil([&] { return answer.has_value(); });
+        return answer;
+    }
+
     QObject context;
     common::QtLoop loop{&context};
     SwayIpc ipc{swayIpcSocket()};
@@ -52,15 +60,15 @@ TEST_F(SwayParts, FrontmostWindowMovesToTheOtherOutputAndToAPointWhenFloating) {
     EXPECT_EQ(handle->position(), (Point{0, 0}));
 
     // Tiled: to the output the point is on, where sway tiles it over the whole output.
-    ASSERT_TRUE(handle->moveTo({640 + 30, 45}));
+    ASSERT_EQ(move(*handle, {640 + 30, 45}), true);
     EXPECT_EQ(handle->position(), (Point{640, 0}));
     // Floating: to the point itself.
     ASSERT_FALSE(ipc.command("[con_id=" + std::to_string(focused->id) + "] floating enable"));
-    ASSERT_TRUE(handle->moveTo({100, 80}));
+    ASSERT_EQ(move(*handle, {100, 80}), true);
     EXPECT_EQ(handle->position(), (Point{100, 80}));
     // Nowhere: no output there.
     ASSERT_FALSE(ipc.command("[con_id=" + std::to_string(focused->id) + "] floating disable"));
-    EXPECT_FALSE(handle->moveTo({5000, 5000}));
+    EXPECT_EQ(move(*handle, {5000, 5000}), false);
 }
 
 // Headless outputs keep reporting their power on, so what is checked is that sway takes the

@@ -52,7 +52,8 @@ struct X11DesktopInput {
     std::unique_ptr<DesktopStatus> status;
 
     // `display` empty: DISPLAY. Applications come from the desktop entries in `dataFolders`.
-    void open(const std::string& display, std::vector<std::string> dataFolders) {
+    // The Input runs on `loop` when given (a real main loop), else on the fake one.
+    void open(const std::string& display, std::vector<std::string> dataFolders, Loop* loop = nullptr) {
         x = x11::XConnection::open(display.empty() ? nullptr : display.c_str());
         if (!x) return;
         poster = std::make_unique<x11::XTestPoster>(x);
@@ -60,7 +61,7 @@ struct X11DesktopInput {
         windows = std::make_shared<x11::EwmhDesktopWindows>(x);
         applications = std::make_unique<common::DesktopApplications>(fake.loop, windows, std::move(dataFolders));
         accessibility = std::make_unique<common::AtspiAccessibility>(windows);
-        input = Input::create({fake.loop, *poster, *displays, fake.power, *applications, *accessibility,
+        input = Input::create({loop ? *loop : fake.loop, *poster, *displays, fake.power, *applications, *accessibility,
                                [] { return std::nullopt; }});
         status = std::make_unique<DesktopStatus>(
             DesktopStatus::Seams{*displays, permission, *applications, powerSources, audioDevices});

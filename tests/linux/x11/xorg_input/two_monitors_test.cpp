@@ -1,7 +1,9 @@
-// On the two-monitor test server (Xorg, dummy driver) under openbox: the active window moves to
-// the next monitor and back, and aim lands inside the second monitor.
+// On the two-monitor test server (Xorg, dummy driver) under openbox, with Qt's main loop turning:
+// the active window moves to the next monitor and back, a window openbox does not move is
+// reported unmoved without holding up the loop, and aim lands inside the second monitor.
 #include <gtest/gtest.h>
 
+#include <QObject>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,13 +16,16 @@
 #include <thread>
 
 #include "linux/x11/capture/x11_displays.h"
+#include "fakes/fake_applications.h"
 #include "fakes/fake_input_platform.h"
 #include "linux/common/apps/desktop_applications.h"
 #include "linux/common/atspi/atspi_accessibility.h"
+#include "linux/common/loop/qt_loop.h"
 #include "linux/x11/input/ewmh.h"
 #include "linux/x11/input/xtest_poster.h"
 #include "linux/x11/input/test_support.h"
 #include "linux/x11/input/x11_input.h"
+#include "support/qt_events.h"
 
 namespace tidewell::testing {
 namespace {
@@ -30,13 +35,14 @@ protected:
     void SetUp() override {
         const char* d = std::getenv("TIDEWELL_TEST_XORG_DISPLAY");
         if (!d) GTEST_SKIP() << "no two-monitor test X server (TIDEWELL_TEST_XORG_DISPLAY unset)";
+        application();
         display = d;
         x = x11::XConnection::open(display.c_str());
         ASSERT_TRUE(x);
         startWindowManager();
         // Openbox runs its start-up command once it manages windows.
         ASSERT_TRUE(eventually([&] { return std::filesystem::exists(ready); })) << "openbox did not start";
-        desktop.open(display, {});
+        desktop.open(display, {}, &loop);
         ASSERT_TRUE(desktop.input);
         input = desktop.input;
         const auto list = input->displays();
@@ -96,6 +102,25 @@ protected:
         xcb_flush(x->get());
     }
 
+    // An override-redirect window on the first monitor: openbox leaves it where it is.
+    void openUnmanagedWindow() {
+        xcb_connection_t* c = x->get();
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        window = xcb_generate_id(c);
+        const std::uint32_t overrideRedirect = 1;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 200, 200, 400, 300, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_OVERRIDE_REDIRECT,
+                          &overrideRedirect);
+        xcb_map_window(c, window);
+        xcb_flush(c);
+    }
+
+    Point cornerOf(const DisplayInfo& d) const {
+        return Point{static_cast<double>(d.bounds.x) + 30, static_cast<double>(d.bounds.y) + 45};
+    }
+
+    QObject context;
+    common::QtLoop loop{&context};
     std::string display;
     std::shared_ptr<x11::XConnection> x;
     X11DesktopInput desktop;
@@ -117,40 +142,78 @@ TEST_F(TwoMonitors, MoveTakesTheActiveWindowToTheNextMonitorAndBack) {
     ASSERT_TRUE(eventually([&] { return x11::activeWindow(*x) == window; })) << "openbox did not focus the window";
     EXPECT_EQ(desktop.status->frontmostApp(), "Mover");
     x11::EwmhWindow frame(x, window);
-    auto cornerOf = [](const DisplayInfo& d) {
-        return Point{static_cast<double>(d.bounds.x) + 30, static_cast<double>(d.bounds.y) + 45};
-    };
     std::vector<Message> replies;
     auto reply = [&](Message m) { replies.push_back(std::move(m)); };
 
     input->action(SystemAction::move, first.id, reply);
-    EXPECT_TRUE(eventually([&] { return frame.position() == cornerOf(second); }))
+    EXPECT_TRUE(spinUntil([&] { return frame.position() == cornerOf(second); }))
         << "window at " << frame.position().value_or(Point{}).x << "," << frame.position().value_or(Point{}).y;
     input->action(SystemAction::move, first.id, reply);
-    EXPECT_TRUE(eventually([&] { return frame.position() == cornerOf(first); }));
+    EXPECT_TRUE(spinUntil([&] { return frame.position() == cornerOf(first); }));
     input->action(SystemAction::bring, second.id, reply);
-    EXPECT_TRUE(eventually([&] { return frame.position() == cornerOf(second); }));
+    EXPECT_TRUE(spinUntil([&] { return frame.position() == cornerOf(second); }));
     EXPECT_TRUE(replies.empty());
+
+    // Each answer came as the window got there: a move asked now is not held up behind one.
+    std::optional<bool> moved;
+    frame.moveTo(cornerOf(first), [&](bool m) { moved = m; });
+    EXPECT_TRUE(spinUntil([&] { return moved.has_value(); }));
+    EXPECT_EQ(moved, true);
+    EXPECT_EQ(frame.position(), cornerOf(first));
 }
 
 // The window manager leaves an override-redirect window alone: asking it to move one must not
 // count as a move.
 TEST_F(TwoMonitors, AWindowTheWindowManagerDoesNotMoveIsReportedUnmoved) {
-    xcb_connection_t* c = x->get();
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    window = xcb_generate_id(c);
-    const std::uint32_t overrideRedirect = 1;
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 200, 200, 400, 300, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
-    xcb_map_window(c, window);
-    xcb_flush(c);
+    openUnmanagedWindow();
     x11::EwmhWindow frame(x, window);
     ASSERT_TRUE(eventually([&] { return frame.position() == Point{200, 200}; }));
-    const Point target{static_cast<double>(second.bounds.x) + 30, static_cast<double>(second.bounds.y) + 45};
-    EXPECT_FALSE(frame.moveTo(target));
+    std::optional<bool> moved;
+    frame.moveTo(cornerOf(second), [&](bool m) { moved = m; });
+    EXPECT_TRUE(spinUntil([&] { return moved.has_value(); }));
+    EXPECT_EQ(moved, false);
     EXPECT_EQ(frame.position(), (Point{200, 200}));
-    x11::EwmhWindow gone(x, xcb_generate_id(c));  // never created
-    EXPECT_FALSE(gone.moveTo(target));
+    x11::EwmhWindow gone(x, xcb_generate_id(x->get()));  // never created
+    std::optional<bool> goneMoved;
+    gone.moveTo(cornerOf(second), [&](bool m) { goneMoved = m; });
+    EXPECT_EQ(goneMoved, false);  // known at once: there is nothing to wait for
+}
+
+// The frontmost window is one openbox will not move. While the move waits out its deadline the
+// main loop goes on (what was posted after the request runs, a timer keeps firing), and then
+// the device hears that the window cannot move.
+TEST_F(TwoMonitors, ARefusedMoveWaitsForItsDeadlineWithoutHoldingUpTheLoop) {
+    openUnmanagedWindow();
+    x11::EwmhWindow frame(x, window);
+    ASSERT_TRUE(eventually([&] { return frame.position() == Point{200, 200}; }));
+
+    // That window in front, as the window manager would report a focused one.
+    struct OneWindow final : DesktopWindows {
+        std::shared_ptr<x11::XConnection> x;
+        xcb_window_t window;
+        std::optional<FrontWindow> front() override { return FrontWindow{getpid(), std::nullopt}; }
+        std::unique_ptr<AccessibleWindow> frontHandle() override { return std::make_unique<x11::EwmhWindow>(x, window); }
+    };
+    auto windows = std::make_shared<OneWindow>();
+    windows->x = x;
+    windows->window = window;
+    common::AtspiAccessibility accessibility(windows);
+    FakeApplications applications(loop);
+    applications.front = RunningApp{"Mover", getpid()};
+    auto mover = Input::create({loop, *desktop.poster, *desktop.displays, desktop.fake.power, applications,
+                                accessibility, [] { return std::nullopt; }});
+
+    LoopRecord record;
+    mover->action(SystemAction::move, first.id, [&](Message m) {
+        const auto* notice = std::get_if<msg::notice>(&m);
+        record.note(notice ? notice->text : "another reply");
+    });
+    loop.post([&] { record.note("posted"); });
+    ASSERT_TRUE(spinUntil([&] { return record.events().size() == 2; }));
+    EXPECT_EQ(record.events(), (std::vector<std::string>{"posted", std::string(Input::windowCantMove)}));
+    // The timer kept firing through the wait for the deadline.
+    EXPECT_GT(record.ticksAt(1), 0);
+    EXPECT_EQ(frame.position(), (Point{200, 200}));
 }
 
 TEST_F(TwoMonitors, AimLandsInsideTheSecondMonitor) {
