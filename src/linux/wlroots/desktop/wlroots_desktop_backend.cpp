@@ -66,7 +66,10 @@ WlrootsDesktopBackend::WlrootsDesktopBackend(Loop& loop, std::shared_ptr<Wlroots
             }
             return layout;
         });
-        if (ownWindows_) gate_ = std::make_unique<OwnWindowGate>(*poster_, *ownWindows_);
+        if (ownWindows_) {
+            ownWindows_->followPointer([poster = poster_.get()] { return poster->pointerLocation(); });
+            gate_ = std::make_unique<OwnWindowGate>(*poster_, *ownWindows_);
+        }
         permission_ = InputPermission(poster_.get());
     }
 }

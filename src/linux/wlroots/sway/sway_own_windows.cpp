@@ -35,10 +35,17 @@ SwayOwnWindows::~SwayOwnWindows() {
 }
 
 void SwayOwnWindows::reread() {
+    std::uint64_t read = 0;
+    {
+        const std::lock_guard lock(mutex_);
+        read = ++reads_;
+    }
     auto tree = ipc_.request(SwayIpc::getTree);
-    if (!tree) return;  // sway did not answer in time: the last layout stands until the next event
+    if (!tree) return;  // sway did not answer in time: the last layout stands
     auto shown = shownWindows(tree->object());
     const std::lock_guard lock(mutex_);
+    if (read < shownRead_) return;
+    shownRead_ = read;
     shown_ = std::move(shown);
 }
 
@@ -58,15 +65,23 @@ void SwayOwnWindows::run() {
     }
 }
 
-bool SwayOwnWindows::ownWindowAt(Point location) {
-    const std::lock_guard lock(mutex_);
+bool SwayOwnWindows::ownTopmostAt(Point location) const {
     for (auto window = shown_.rbegin(); window != shown_.rend(); ++window)
         if (contains(window->rect, location) || contains(window->titleBar, location)) return window->pid == pid_;
     return false;
 }
 
-bool SwayOwnWindows::ownWindowFocused() {
+bool SwayOwnWindows::ownWindowAt(Point location) {
+    reread();
     const std::lock_guard lock(mutex_);
+    return ownTopmostAt(location);
+}
+
+bool SwayOwnWindows::ownWindowFocused() {
+    reread();
+    const std::optional<Point> pointer = pointer_ ? pointer_() : std::nullopt;
+    const std::lock_guard lock(mutex_);
+    if (pointer && ownTopmostAt(*pointer)) return true;
     for (const auto& window : shown_)
         if (window.focused) return window.pid == pid_;
     return false;

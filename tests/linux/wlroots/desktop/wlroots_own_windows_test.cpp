@@ -1,7 +1,9 @@
 // The host's own windows on sway, through the backend as the host opens it: a window of this
 // process (the host's, as the desktop app's windows are) is black in the pictures of its output,
 // title bar and borders included, and a press aimed at it never reaches it while the pointer
-// still moves over it; a window of another process beside it is shown and takes its presses.
+// still moves over it, nor does a key stroke while it has the focus; a window of another
+// process beside it is shown and takes its presses and keys.
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -14,6 +16,7 @@
 #include "fakes/fake_task_queue.h"
 #include "linux/wlroots/desktop/wlroots_desktop_backend.h"
 #include "linux/wlroots/displays/display_list.h"
+#include "linux/wlroots/sway/sway_tree.h"
 #include "linux/wlroots/sway_desktop.h"
 #include "linux/wlroots/support/wayland_painter.h"
 #include "linux/wlroots/wev_window.h"
@@ -80,6 +83,10 @@ protected:
         events.post(MouseEvent{MouseEventType::leftDown, at, MouseButton::left, 1});
         events.post(MouseEvent{MouseEventType::leftUp, at, MouseButton::left, 1});
     }
+    void typeA(EventPoster& events) {
+        events.post(KeyEvent{0x00, true, 0, {}});
+        events.post(KeyEvent{0x00, false, 0, {}});
+    }
     FakeLoop loop;
 };
 
@@ -129,6 +136,24 @@ TEST_F(WlrootsOwnWindows, AHostWindowIsBlackInThePicturesAndItsPressesNeverReach
     EXPECT_TRUE(other.next({"button: ", "272", "pressed"})) << other.transcript();
     ASSERT_TRUE(own.settle());
     EXPECT_EQ(own.presses(), 0);
+
+    // The focus follows the pointer onto the host's window: key strokes are kept from it, those
+    // sent at once after the motion too. Once a click has put the focus on the other window,
+    // they reach that one.
+    events.post(MouseEvent{MouseEventType::moved, {500, 300}, MouseButton::left, 0});
+    typeA(events);
+    ASSERT_TRUE(spinUntil([&] {
+        auto tree = QJsonDocument::fromJson(QByteArray::fromStdString(swayReply({"-t", "get_tree"})));
+        auto focused = wlroots::focusedWindow(tree.object());
+        return focused && focused->pid == getpid();
+    }));
+    typeA(events);
+    click(events, {160, 240});
+    EXPECT_TRUE(other.next({"button: ", "272", "pressed"})) << other.transcript();
+    typeA(events);
+    EXPECT_TRUE(other.next({"key: 38;", "pressed"})) << other.transcript();
+    ASSERT_TRUE(own.settle());
+    EXPECT_EQ(own.keyPresses(), 0);
 }
 
 TEST_F(WlrootsOwnWindows, WithoutSwaysIpcTheHostsWindowsAreNotClaimedHidden) {

@@ -1,5 +1,6 @@
 #include "linux/wlroots/support/wayland_painter.h"
 
+#include <unistd.h>
 #include <wayland-client.h>
 
 #include <chrono>
@@ -27,8 +28,10 @@ struct WaylandPainter::State {
     xdg_toplevel* toplevel = nullptr;
     wl_seat* seat = nullptr;
     wl_pointer* pointer = nullptr;
+    wl_keyboard* keyboard = nullptr;
     bool entered = false;
     int presses = 0;
+    int keyPresses = 0;
     std::unique_ptr<wlroots::ShmBuffer> buffer;
     int width = 0, height = 0;
     bool configured = false;
@@ -40,6 +43,7 @@ struct WaylandPainter::State {
         placeholder.reset();
         buffer.reset();
         if (pointer) wl_pointer_release(pointer);
+        if (keyboard) wl_keyboard_release(keyboard);
         if (seat) wl_seat_destroy(seat);
         if (toplevel) xdg_toplevel_destroy(toplevel);
         if (shellSurface) xdg_surface_destroy(shellSurface);
@@ -122,13 +126,31 @@ const wl_pointer_listener pointerListener = {
     .axis_value120 = [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},
 };
 
+const wl_keyboard_listener keyboardListener = {
+    .keymap = [](void*, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uint32_t) { close(fd); },
+    .enter = [](void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {},
+    .leave = [](void*, wl_keyboard*, std::uint32_t, wl_surface*) {},
+    .key =
+        [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t state) {
+            if (state == WL_KEYBOARD_KEY_STATE_PRESSED) ++static_cast<State*>(data)->keyPresses;
+        },
+    .modifiers = [](void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                    std::uint32_t) {},
+    .repeat_info = [](void*, wl_keyboard*, std::int32_t, std::int32_t) {},
+};
+
 const wl_seat_listener seatListener = {
     .capabilities =
         [](void* data, wl_seat* seat, std::uint32_t capabilities) {
             auto* s = static_cast<State*>(data);
-            if (s->pointer || !(capabilities & WL_SEAT_CAPABILITY_POINTER)) return;
-            s->pointer = wl_seat_get_pointer(seat);
-            wl_pointer_add_listener(s->pointer, &pointerListener, s);
+            if (!s->pointer && (capabilities & WL_SEAT_CAPABILITY_POINTER)) {
+                s->pointer = wl_seat_get_pointer(seat);
+                wl_pointer_add_listener(s->pointer, &pointerListener, s);
+            }
+            if (!s->keyboard && (capabilities & WL_SEAT_CAPABILITY_KEYBOARD)) {
+                s->keyboard = wl_seat_get_keyboard(seat);
+                wl_keyboard_add_listener(s->keyboard, &keyboardListener, s);
+            }
         },
     .name = [](void*, wl_seat*, const char*) {},
 };
@@ -166,6 +188,7 @@ WaylandPainter::WaylandPainter(const std::string& socket, const std::string& out
 bool WaylandPainter::settle() { return ok() && state_->connection->roundtrip(); }
 bool WaylandPainter::pointerEntered() const { return state_->entered; }
 int WaylandPainter::presses() const { return state_->presses; }
+int WaylandPainter::keyPresses() const { return state_->keyPresses; }
 
 WaylandPainter::~WaylandPainter() = default;
 

@@ -1,8 +1,8 @@
 #pragma once
 // A small Wayland client of the tests' own: one full-screen window on a named output of the test
 // compositor, filled with a known picture through wl_shm, so that what a capture reads can be
-// compared with what was drawn; it also counts the pointer buttons pressed on it, so that what
-// reached it can be told from what did not. Used from one thread.
+// compared with what was drawn; it also counts the pointer buttons and keys pressed on it, so
+// that what reached it can be told from what did not. Used from one thread.
 #include <memory>
 #include <string>
 
@@ -31,11 +31,13 @@ public:
     bool show(const Image& picture, double seconds = 10);
     // Handles what the compositor sent meanwhile (its pings, pointer events), without waiting.
     void pump();
-    // Since the window opened: the pointer came over it; buttons pressed on it.
+    // Since the window opened: the pointer came over it; buttons pressed on it; keys pressed
+    // while it had the keyboard focus.
     bool pointerEntered() const;
     // Waits until everything the compositor sent before now has been handled.
     bool settle();
     int presses() const;
+    int keyPresses() const;
 
     struct State;  // the connection and the window, defined with the painter
 
