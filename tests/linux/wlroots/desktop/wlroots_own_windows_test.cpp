@@ -137,11 +137,17 @@ TEST_F(WlrootsOwnWindows, AHostWindowIsBlackInThePicturesAndItsPressesNeverReach
     ASSERT_TRUE(own.settle());
     EXPECT_EQ(own.presses(), 0);
 
-    // The focus follows the pointer onto the host's window: key strokes are kept from it, those
-    // sent at once after the motion too. Once a click has put the focus on the other window,
-    // they reach that one.
+    // The focus follows the pointer onto the host's window: key strokes are kept from it, also
+    // those sent while the motion still waits behind text typed into the other window. Once a
+    // click has put the focus on the other window, they reach that one.
+    click(events, {160, 240});
+    ASSERT_TRUE(other.next({"button: ", "272", "pressed"})) << other.transcript();
+    const std::u16string text(150, u'x');
+    events.post(KeyEvent{0x00, true, 0, text});
+    events.post(KeyEvent{0x00, false, 0, text});
     events.post(MouseEvent{MouseEventType::moved, {500, 300}, MouseButton::left, 0});
     typeA(events);
+    EXPECT_EQ(other.typed(text.size()), std::string(text.size(), 'x'));
     ASSERT_TRUE(spinUntil([&] {
         auto tree = QJsonDocument::fromJson(QByteArray::fromStdString(swayReply({"-t", "get_tree"})));
         auto focused = wlroots::focusedWindow(tree.object());
