@@ -95,16 +95,16 @@ TEST_F(OnSway, TheWindowIsTheCompositorsAndSaysWhatTheDeviceSees) {
     ASSERT_TRUE(client_.waitUntil([&] { return !showsNow(ATSPI_ROLE_LABEL, "Meet Tidewell"); }));
     ASSERT_TRUE(shows(ATSPI_ROLE_LABEL, "This computer"));
 
-    // Where the host reads this desktop's screen, it cannot keep its own window out of the
-    // picture, and says so; where it cannot read it, the screen row says why instead of advising
-    // to grant access, and there is no picture for the notice to speak of.
+    // sway's tree names the window's process, the app's own (it runs the host in-process): so
+    // the host keeps its window out of the picture and off the device's presses, and no notice
+    // warns of it. Where it cannot read the screen, the screen row says why instead of advising
+    // to grant access, and there is no picture for the notice to speak of either.
+    EXPECT_NE(tree.find("\"pid\": " + std::to_string(app_->pid()) + ","), std::string::npos) << tree;
     const std::string notice(tidewell::ownWindowsNotice);
     const bool screenRead = !showsNow(ATSPI_ROLE_PUSH_BUTTON, "Set up Screen Recording");
     std::printf("The host %s this sway desktop's screen.\n", screenRead ? "reads" : "cannot read");
-    if (screenRead) {
-        EXPECT_TRUE(shows(ATSPI_ROLE_LABEL, notice));
-    } else {
-        EXPECT_FALSE(showsNow(ATSPI_ROLE_LABEL, notice));
+    EXPECT_FALSE(showsNow(ATSPI_ROLE_LABEL, notice));
+    if (!screenRead) {
         const auto reasons = labelsWith("No setting grants this");
         ASSERT_EQ(reasons.size(), 1u);
         EXPECT_NE(reasons.front().find("wlroots"), std::string::npos) << reasons.front();

@@ -2,7 +2,9 @@
 
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -88,13 +90,25 @@ struct FrameEvents {
 };
 
 WlrootsScreenStream::WlrootsScreenStream(const std::string& waylandDisplay, const StreamSettings& settings,
-                                         TaskQueue& queue, StreamHandlers handlers)
-    : connection_(WaylandConnection::open(waylandDisplay)), settings_(settings), handlers_(std::move(handlers)) {
+                                         TaskQueue& queue, StreamHandlers handlers,
+                                         std::function<std::vector<Rect>()> ownAreas)
+    : connection_(WaylandConnection::open(waylandDisplay)),
+      settings_(settings),
+      handlers_(std::move(handlers)),
+      ownAreas_(std::move(ownAreas)) {
     if (!connection_) throw ScreenError(compositorLostText);
     registry_ = std::make_unique<OutputRegistry>(*connection_);
     output_ = registry_->output(settings_.display);
     if (!output_) throw ScreenError(outputGoneText);
-    registry_->onChange([this] { outputGone_ = registry_->output(settings_.display) != output_; });
+    auto place = [this] {
+        for (const OutputDescription& output : registry_->outputs())
+            if (displayId(output.name) == settings_.display) logical_ = output.logical;
+    };
+    place();
+    registry_->onChange([this, place] {
+        outputGone_ = registry_->output(settings_.display) != output_;
+        place();
+    });
     manager_.reset(static_cast<zwlr_screencopy_manager_v1*>(
         registry_->bind("zwlr_screencopy_manager_v1", &zwlr_screencopy_manager_v1_interface, 3)));
     shm_.reset(static_cast<wl_shm*>(registry_->bind("wl_shm", &wl_shm_interface, 1)));
@@ -198,6 +212,26 @@ void WlrootsScreenStream::lose(const std::string& text) {
     handlers_.stopped(text);
 }
 
+std::vector<Rect> WlrootsScreenStream::hidden(const ShmBuffer& buffer) const {
+    std::vector<Rect> hidden;
+    if (!ownAreas_ || isEmpty(logical_)) return hidden;
+    // A scaled output has more pixels than layout points; edges round outward, so that no
+    // pixel of a window's edge shows.
+    const double sx = static_cast<double>(buffer.width()) / static_cast<double>(logical_.width);
+    const double sy = static_cast<double>(buffer.height()) / static_cast<double>(logical_.height);
+    for (const Rect& area : ownAreas_()) {
+        const double left = std::max<double>(area.x - logical_.x, 0) * sx;
+        const double top = std::max<double>(area.y - logical_.y, 0) * sy;
+        const double right = std::min<double>(area.x + area.width - logical_.x, logical_.width) * sx;
+        const double bottom = std::min<double>(area.y + area.height - logical_.y, logical_.height) * sy;
+        const auto x = static_cast<std::int64_t>(std::floor(left)), y = static_cast<std::int64_t>(std::floor(top));
+        const Rect r{x, y, static_cast<std::int64_t>(std::ceil(right)) - x,
+                     static_cast<std::int64_t>(std::ceil(bottom)) - y};
+        if (!isEmpty(r)) hidden.push_back(r);
+    }
+    return hidden;
+}
+
 void WlrootsScreenStream::tick() {
     if (dead_) return;
     if (!connection_->pump()) return lose(compositorLostText);
@@ -230,7 +264,7 @@ void WlrootsScreenStream::tick() {
     if (inverted_[newest_]) flipRows(buffer);
     newest_ = -1;
     const BgraView view{buffer.pixels(), buffer.stride(), buffer.width(), buffer.height()};
-    const bool composed = stage_->compose(view, {}, *picture);
+    const bool composed = stage_->compose(view, hidden(buffer), *picture);
     if (!frame_) request();  // after a stall
     if (composed) handlers_.screen(ScreenSample{SampleStatus::complete, std::move(picture), presented_});
 }

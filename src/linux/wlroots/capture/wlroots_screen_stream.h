@@ -5,8 +5,10 @@
 // the frame interval. copy_with_damage answers only once something on the output changed, so a
 // still screen costs nothing and reads as idle. Each turn of the frame interval takes in what
 // arrived and, when a copy is there and a picture is due and free, composes it. While every
-// picture is held downstream no further copy is asked for.
+// picture is held downstream no further copy is asked for. The host's own windows, where the
+// desktop tells where they are, are blacked out of each picture.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,8 +40,9 @@ using Owned = std::unique_ptr<T, ScreencopyDeleter>;
 class WlrootsScreenStream final : public ScreenStream {
 public:
     // On the queue. Throws ScreenError when the output cannot be copied.
+    // `ownAreas`: what the host's windows cover, layout coordinates; may be empty.
     WlrootsScreenStream(const std::string& waylandDisplay, const StreamSettings& settings, TaskQueue& queue,
-                        StreamHandlers handlers);
+                        StreamHandlers handlers, std::function<std::vector<Rect>()> ownAreas = {});
     ~WlrootsScreenStream() override;
     void stop() override;
 
@@ -58,11 +61,15 @@ private:
     void dropFrame();
     void tick();
     void lose(const std::string& text);
+    // The host's windows on this output, in buffer pixels.
+    std::vector<Rect> hidden(const ShmBuffer& buffer) const;
 
     std::unique_ptr<WaylandConnection> connection_;
     std::unique_ptr<OutputRegistry> registry_;
     StreamSettings settings_;
     StreamHandlers handlers_;
+    std::function<std::vector<Rect>()> ownAreas_;
+    Rect logical_;  // where the output is in the layout
     Owned<wl_shm> shm_;
     Owned<zwlr_screencopy_manager_v1> manager_;
     wl_output* output_ = nullptr;

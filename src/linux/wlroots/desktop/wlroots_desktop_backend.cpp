@@ -1,5 +1,7 @@
 #include "linux/wlroots/desktop/wlroots_desktop_backend.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "core/platform/screen_stream.h"
@@ -26,15 +28,28 @@ std::unique_ptr<MainLoopConnection> openInput(const std::string& waylandDisplay)
     return connection;
 }
 
+std::shared_ptr<SwayOwnWindows> followOwnWindows(const std::optional<SwayIpc>& sway) {
+    if (!sway) return nullptr;
+    auto windows = SwayOwnWindows::follow(*sway, getpid());
+    if (!windows) std::fprintf(stderr, "tidewell-host: sway did not report its windows; the host’s own stay in view.\n");
+    return windows;
+}
+
+WlrootsScreenSource::OwnAreas ownAreasOf(const std::shared_ptr<SwayOwnWindows>& windows) {
+    if (!windows) return {};
+    return [windows] { return windows->areas(); };
+}
+
 }  // namespace
 
 WlrootsDesktopBackend::WlrootsDesktopBackend(Loop& loop, std::shared_ptr<WlrootsDisplays> displays,
                                              const std::string& waylandDisplay)
     : displays_(std::move(displays)),
-      screens_(std::make_shared<WlrootsScreenSource>(waylandDisplay)),
       input_(openInput(waylandDisplay)),
       globals_(input_ ? std::make_unique<InputGlobals>(input_->display()) : nullptr),
       sway_(SwayIpc::find(waylandDisplay)),
+      ownWindows_(followOwnWindows(sway_)),
+      screens_(std::make_shared<WlrootsScreenSource>(waylandDisplay, ownAreasOf(ownWindows_))),
       power_(sway_),
       windows_(sway_ ? std::make_shared<SwayDesktopWindows>(*sway_) : nullptr),
       applications_(loop, windows_),
@@ -51,6 +66,10 @@ WlrootsDesktopBackend::WlrootsDesktopBackend(Loop& loop, std::shared_ptr<Wlroots
             }
             return layout;
         });
+        if (ownWindows_) {
+            ownWindows_->followPointer([poster = poster_.get()] { return poster->pointerLocation(); });
+            gate_ = std::make_unique<OwnWindowGate>(*poster_, *ownWindows_);
+        }
         permission_ = InputPermission(poster_.get());
     }
 }

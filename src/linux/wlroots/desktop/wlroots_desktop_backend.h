@@ -2,14 +2,17 @@
 // A wlroots desktop (sway and others): displays from xdg-output and pictures through screencopy,
 // each over connections of their own to the compositor; input and the clipboard over one more,
 // dispatched from the main loop (virtual pointer and keyboard, data control); the frontmost
-// application, window moves and display sleep through sway's IPC where sway runs; applications
-// from desktop entries and menus through AT-SPI, which need no display server.
+// application, window moves, display sleep and where the host's own windows are through sway's
+// IPC where sway runs (those windows are then blacked out of the pictures and the device's
+// presses and key strokes kept off them); applications from desktop entries and menus through
+// AT-SPI, which need no display server.
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/input/own_window_gate.h"
 #include "core/platform/desktop_backend.h"
 #include "core/platform/loop.h"
 #include "linux/common/apps/desktop_applications.h"
@@ -21,6 +24,7 @@
 #include "linux/wlroots/input/main_loop_connection.h"
 #include "linux/wlroots/input/wayland_event_poster.h"
 #include "linux/wlroots/sway/sway_desktop_parts.h"
+#include "linux/wlroots/sway/sway_own_windows.h"
 
 namespace tidewell::wlroots {
 
@@ -33,6 +37,7 @@ public:
     std::shared_ptr<Displays> displays() override { return displays_; }
     std::shared_ptr<ScreenSource> screens() override { return screens_; }
     EventPoster& events() override {
+        if (gate_) return *gate_;
         if (poster_) return *poster_;
         return unableEvents_;
     }
@@ -42,9 +47,10 @@ public:
     AccessibilityPermission& permission() override { return permission_; }
     // Data control's; none when the compositor offers no data control (the toolkit's then).
     std::unique_ptr<Clipboard> clipboard() override;
-    // A Wayland client cannot tell where its windows are, so they cannot be kept out (and the
-    // device's presses cannot be kept off them).
-    bool hidesOwnWindows() const override { return false; }
+    // A Wayland client cannot tell where its windows are; sway's tree can, by the host's process.
+    // Without sway they are neither kept out nor kept out of the device's reach.
+    bool hidesOwnWindows() const override { return ownWindows_ != nullptr; }
+    // sway finds the host's windows by its process; the toolkit's list is not needed.
     void protectOwnWindows(std::function<std::vector<std::uint32_t>()>) override {}
 
 private:
@@ -61,12 +67,14 @@ private:
     };
 
     std::shared_ptr<WlrootsDisplays> displays_;
-    std::shared_ptr<WlrootsScreenSource> screens_;
     std::unique_ptr<MainLoopConnection> input_;  // none when the compositor did not answer
     std::unique_ptr<InputGlobals> globals_;
     std::unique_ptr<WaylandEventPoster> poster_;
     UnableEvents unableEvents_;
     std::optional<SwayIpc> sway_;
+    std::shared_ptr<SwayOwnWindows> ownWindows_;  // none without sway; shared with the streams
+    std::shared_ptr<WlrootsScreenSource> screens_;
+    std::unique_ptr<OwnWindowGate> gate_;  // in front of poster_, where ownWindows_ tells
     SwaySessionPower power_;
     std::shared_ptr<SwayDesktopWindows> windows_;  // none without sway
     common::DesktopApplications applications_;

@@ -50,6 +50,54 @@ std::optional<std::string> ipcSocketIn(const std::filesystem::path& folder) {
     return std::nullopt;
 }
 
+// A connection to `path` whose sends and receives give up after the deadline; -1 when none.
+int connectTo(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return -1;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    const timeval deadline{SwayIpc::timeoutMs / 1000, (SwayIpc::timeoutMs % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &deadline, sizeof deadline);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &deadline, sizeof deadline);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool sendMessage(int fd, std::uint32_t type, const std::string& payload) {
+    char header[headerSize];
+    std::memcpy(header, magic, sizeof magic);
+    const auto length = static_cast<std::uint32_t>(payload.size());
+    std::memcpy(header + sizeof magic, &length, 4);  // native byte order, as the protocol says
+    std::memcpy(header + sizeof magic + 4, &type, 4);
+    return sendAll(fd, header, headerSize) && sendAll(fd, payload.data(), payload.size());
+}
+
+// The body of the next message (a reply or an event); none when the connection failed.
+std::optional<std::string> receiveMessage(int fd) {
+    char header[headerSize];
+    if (!receiveAll(fd, header, headerSize) || std::memcmp(header, magic, sizeof magic) != 0) return std::nullopt;
+    std::uint32_t size = 0;
+    std::memcpy(&size, header + sizeof magic, 4);
+    if (size > replyCap) return std::nullopt;
+    std::string body(size, '\0');
+    if (!receiveAll(fd, body.data(), body.size())) return std::nullopt;
+    return body;
+}
+
+std::optional<QJsonDocument> parsed(const std::optional<std::string>& body) {
+    if (!body) return std::nullopt;
+    QJsonParseError error{};
+    QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray(body->data(), static_cast<qsizetype>(body->size())), &error);
+    if (error.error != QJsonParseError::NoError) return std::nullopt;
+    return document;
+}
+
 }  // namespace
 
 std::optional<std::string> SwayIpc::find(const std::string& waylandDisplay) {
@@ -63,17 +111,10 @@ std::optional<std::string> SwayIpc::find(const std::string& waylandDisplay) {
 }
 
 std::optional<QJsonDocument> SwayIpc::request(std::uint32_t type, const std::string& payload) const {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path_.size() >= sizeof address.sun_path) return std::nullopt;
-    std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int fd = connectTo(path_);
     if (fd < 0) return std::nullopt;
-    const timeval deadline{timeoutMs / 1000, (timeoutMs % 1000) * 1000};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &deadline, sizeof deadline);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &deadline, sizeof deadline);
-
     std::optional<QJsonDocument> reply;
+<<<<<<< HEAD
     const std::string sent = encode(type, payload);
     char header[headerSize];
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
@@ -83,9 +124,28 @@ std::optional<QJsonDocument> SwayIpc::request(std::uint32_t type, const std::str
             if (receiveAll(fd, body.data(), body.size())) reply = parse(body.data(), body.size());
         }
     }
+=======
+    if (sendMessage(fd, type, payload)) reply = parsed(receiveMessage(fd));
+>>>>>>> swayown
     close(fd);
     return reply;
 }
+
+std::unique_ptr<SwaySubscription> SwaySubscription::open(const SwayIpc& ipc, const std::string& events) {
+    const int fd = connectTo(ipc.path());
+    if (fd < 0) return nullptr;
+    std::optional<QJsonDocument> reply;
+    if (sendMessage(fd, SwayIpc::subscribe, events)) reply = parsed(receiveMessage(fd));
+    if (!reply || !reply->object().value("success").toBool()) {
+        close(fd);
+        return nullptr;
+    }
+    return std::unique_ptr<SwaySubscription>(new SwaySubscription(fd));
+}
+
+SwaySubscription::~SwaySubscription() { close(fd_); }
+
+bool SwaySubscription::skipEvent() { return receiveMessage(fd_).has_value(); }
 
 std::optional<std::string> SwayIpc::command(const std::string& command) const {
     return outcome(request(runCommand, command));

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,7 @@ class SwayIpc {
 public:
     // Message types used here.
     static constexpr std::uint32_t runCommand = 0;
+    static constexpr std::uint32_t subscribe = 2;
     static constexpr std::uint32_t getTree = 4;
     static constexpr int timeoutMs = 1000;
 
@@ -40,6 +42,25 @@ public:
 
 private:
     std::string path_;
+};
+
+// A connection sway sends events on, once subscribed; read from one thread.
+class SwaySubscription {
+public:
+    // Subscribed to `events` (a JSON list of event names); none when sway refused or did not answer.
+    static std::unique_ptr<SwaySubscription> open(const SwayIpc& ipc, const std::string& events);
+    ~SwaySubscription();
+    SwaySubscription(const SwaySubscription&) = delete;
+    SwaySubscription& operator=(const SwaySubscription&) = delete;
+
+    // For poll(): readable when an event has come.
+    int fd() const { return fd_; }
+    // Reads the event that has come (its body is not needed here); false when sway hung up.
+    bool skipEvent();
+
+private:
+    explicit SwaySubscription(int fd) : fd_(fd) {}
+    int fd_;
 };
 
 }  // namespace tidewell::wlroots

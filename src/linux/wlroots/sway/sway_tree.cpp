@@ -70,6 +70,53 @@ std::optional<SwayWindow> windowWithId(const QJsonObject& tree, std::int64_t id)
     return found;
 }
 
+namespace {
+
+// sway reports a container's rect without its title bar, and the title bar's place relative to
+// the container's parent; `parent` is where the parent is, title bar included. Layouts stack
+// every sibling's title above each window of a stacked container.
+void collectShown(const QJsonObject& node, const Rect& parent, const QString& parentLayout, qsizetype siblings,
+                  std::vector<SwayShownWindow>& tiled, std::vector<SwayShownWindow>& floating,
+                  std::vector<SwayShownWindow>& fullScreen, bool inFloating) {
+    const QString type = node.value("type").toString();
+    Rect box = rectOf(node);
+    if (type == "con" || type == "floating_con") {
+        const QJsonObject d = node.value("deco_rect").toObject();
+        const Rect deco{d.value("x").toInteger(), d.value("y").toInteger(), d.value("width").toInteger(),
+                        d.value("height").toInteger()};
+        const Rect rect = box;
+        const std::int64_t titles = parentLayout == "stacked" ? siblings : 1;
+        box.y -= deco.height * titles;
+        box.height += deco.height * titles;
+        if (isWindow(node) && node.value("visible").toBool()) {
+            SwayShownWindow window;
+            window.pid = node.value("pid").toInteger();
+            window.rect = rect;
+            if (!isEmpty(deco)) window.titleBar = {parent.x + deco.x, parent.y + deco.y, deco.width, deco.height};
+            window.focused = node.value("focused").toBool();
+            auto& into = node.value("fullscreen_mode").toInt() != 0 ? fullScreen : inFloating ? floating : tiled;
+            into.push_back(window);
+        }
+    }
+    const QString layout = node.value("layout").toString();
+    const QJsonArray nodes = node.value("nodes").toArray();
+    for (const auto& child : nodes)
+        collectShown(child.toObject(), box, layout, nodes.size(), tiled, floating, fullScreen, inFloating);
+    const QJsonArray floats = node.value("floating_nodes").toArray();
+    for (const auto& child : floats)
+        collectShown(child.toObject(), box, layout, floats.size(), tiled, floating, fullScreen, true);
+}
+
+}  // namespace
+
+std::vector<SwayShownWindow> shownWindows(const QJsonObject& tree) {
+    std::vector<SwayShownWindow> tiled, floating, fullScreen;
+    collectShown(tree, rectOf(tree), {}, 1, tiled, floating, fullScreen, false);
+    tiled.insert(tiled.end(), floating.begin(), floating.end());
+    tiled.insert(tiled.end(), fullScreen.begin(), fullScreen.end());
+    return tiled;
+}
+
 std::vector<SwayOutput> outputsOf(const QJsonObject& tree) {
     std::vector<SwayOutput> outputs;
     for (const auto& child : tree.value("nodes").toArray()) {

@@ -1,5 +1,6 @@
 #pragma once
-// What the host reads from sway's layout tree: the focused window and the outputs.
+// What the host reads from sway's layout tree: the focused window, the windows shown and the
+// outputs.
 #include <QJsonObject>
 
 #include <cstdint>
@@ -26,6 +27,19 @@ struct SwayOutput {
     Rect rect;
     bool operator==(const SwayOutput&) const = default;
 };
+
+// A window as the layout shows it, in layout coordinates.
+struct SwayShownWindow {
+    std::int64_t pid = 0;
+    Rect rect;      // the client and its borders
+    Rect titleBar;  // sway's title bar (its tab in a tabbed or stacked container); empty without one
+    bool focused = false;
+    bool operator==(const SwayShownWindow&) const = default;
+};
+
+// The windows shown on the outputs now (not those of hidden workspaces or tabs), bottom to top:
+// tiled ones, then floating ones as sway stacks them, then full-screen ones.
+std::vector<SwayShownWindow> shownWindows(const QJsonObject& tree);
 
 // The window holding the focus; none when the focus is on an empty workspace (or nothing).
 std::optional<SwayWindow> focusedWindow(const QJsonObject& tree);

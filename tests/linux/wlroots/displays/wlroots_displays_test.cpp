@@ -95,7 +95,8 @@ TEST_F(WlrootsDisplaysTest, TheBackendOpensOnTheCompositorAndNotWithoutOne) {
     auto backend = WlrootsDesktopBackend::open(loop, testing::swaySocket());
     ASSERT_TRUE(backend);
     EXPECT_EQ(backend->displays()->list().size(), 2u);
-    EXPECT_FALSE(backend->hidesOwnWindows());
+    // sway's IPC is there: it tells where the host's windows are.
+    EXPECT_TRUE(backend->hidesOwnWindows());
     EXPECT_FALSE(WlrootsDesktopBackend::open(loop, "/nonexistent/wayland-0"));
 }
 

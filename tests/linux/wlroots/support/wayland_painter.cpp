@@ -1,5 +1,6 @@
 #include "linux/wlroots/support/wayland_painter.h"
 
+#include <unistd.h>
 #include <wayland-client.h>
 
 #include <chrono>
@@ -25,6 +26,12 @@ struct WaylandPainter::State {
     wl_surface* surface = nullptr;
     xdg_surface* shellSurface = nullptr;
     xdg_toplevel* toplevel = nullptr;
+    wl_seat* seat = nullptr;
+    wl_pointer* pointer = nullptr;
+    wl_keyboard* keyboard = nullptr;
+    bool entered = false;
+    int presses = 0;
+    int keyPresses = 0;
     std::unique_ptr<wlroots::ShmBuffer> buffer;
     int width = 0, height = 0;
     bool configured = false;
@@ -35,6 +42,9 @@ struct WaylandPainter::State {
     ~State() {
         placeholder.reset();
         buffer.reset();
+        if (pointer) wl_pointer_release(pointer);
+        if (keyboard) wl_keyboard_release(keyboard);
+        if (seat) wl_seat_destroy(seat);
         if (toplevel) xdg_toplevel_destroy(toplevel);
         if (shellSurface) xdg_surface_destroy(shellSurface);
         if (surface) wl_surface_destroy(surface);
@@ -99,9 +109,55 @@ const wl_callback_listener presentedListener = {
         },
 };
 
+const wl_pointer_listener pointerListener = {
+    .enter = [](void* data, wl_pointer*, std::uint32_t, wl_surface*, wl_fixed_t,
+                wl_fixed_t) { static_cast<State*>(data)->entered = true; },
+    .leave = [](void*, wl_pointer*, std::uint32_t, wl_surface*) {},
+    .motion = [](void*, wl_pointer*, std::uint32_t, wl_fixed_t, wl_fixed_t) {},
+    .button =
+        [](void* data, wl_pointer*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t state) {
+            if (state == WL_POINTER_BUTTON_STATE_PRESSED) ++static_cast<State*>(data)->presses;
+        },
+    .axis = [](void*, wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t) {},
+    .frame = [](void*, wl_pointer*) {},
+    .axis_source = [](void*, wl_pointer*, std::uint32_t) {},
+    .axis_stop = [](void*, wl_pointer*, std::uint32_t, std::uint32_t) {},
+    .axis_discrete = [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},
+    .axis_value120 = [](void*, wl_pointer*, std::uint32_t, std::int32_t) {},
+};
+
+const wl_keyboard_listener keyboardListener = {
+    .keymap = [](void*, wl_keyboard*, std::uint32_t, std::int32_t fd, std::uint32_t) { close(fd); },
+    .enter = [](void*, wl_keyboard*, std::uint32_t, wl_surface*, wl_array*) {},
+    .leave = [](void*, wl_keyboard*, std::uint32_t, wl_surface*) {},
+    .key =
+        [](void* data, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t state) {
+            if (state == WL_KEYBOARD_KEY_STATE_PRESSED) ++static_cast<State*>(data)->keyPresses;
+        },
+    .modifiers = [](void*, wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
+                    std::uint32_t) {},
+    .repeat_info = [](void*, wl_keyboard*, std::int32_t, std::int32_t) {},
+};
+
+const wl_seat_listener seatListener = {
+    .capabilities =
+        [](void* data, wl_seat* seat, std::uint32_t capabilities) {
+            auto* s = static_cast<State*>(data);
+            if (!s->pointer && (capabilities & WL_SEAT_CAPABILITY_POINTER)) {
+                s->pointer = wl_seat_get_pointer(seat);
+                wl_pointer_add_listener(s->pointer, &pointerListener, s);
+            }
+            if (!s->keyboard && (capabilities & WL_SEAT_CAPABILITY_KEYBOARD)) {
+                s->keyboard = wl_seat_get_keyboard(seat);
+                wl_keyboard_add_listener(s->keyboard, &keyboardListener, s);
+            }
+        },
+    .name = [](void*, wl_seat*, const char*) {},
+};
+
 }  // namespace
 
-WaylandPainter::WaylandPainter(const std::string& socket, const std::string& outputName)
+WaylandPainter::WaylandPainter(const std::string& socket, const std::string& outputName, Placement placement)
     : state_(std::make_unique<State>()) {
     State& s = *state_;
     s.connection = WaylandConnection::open(socket);
@@ -123,9 +179,16 @@ WaylandPainter::WaylandPainter(const std::string& socket, const std::string& out
     s.toplevel = xdg_surface_get_toplevel(s.shellSurface);
     xdg_toplevel_add_listener(s.toplevel, &toplevelListener, &s);
     xdg_toplevel_set_title(s.toplevel, "tidewell test picture");
-    xdg_toplevel_set_fullscreen(s.toplevel, output);
+    if (placement == Placement::fullScreen) xdg_toplevel_set_fullscreen(s.toplevel, output);
     wl_surface_commit(s.surface);
+    s.seat = static_cast<wl_seat*>(s.registry->bind("wl_seat", &wl_seat_interface, 5));
+    if (s.seat) wl_seat_add_listener(s.seat, &seatListener, &s);
 }
+
+bool WaylandPainter::settle() { return ok() && state_->connection->roundtrip(); }
+bool WaylandPainter::pointerEntered() const { return state_->entered; }
+int WaylandPainter::presses() const { return state_->presses; }
+int WaylandPainter::keyPresses() const { return state_->keyPresses; }
 
 WaylandPainter::~WaylandPainter() = default;
 

@@ -1,7 +1,8 @@
 #pragma once
 // A small Wayland client of the tests' own: one full-screen window on a named output of the test
 // compositor, filled with a known picture through wl_shm, so that what a capture reads can be
-// compared with what was drawn. Used from one thread.
+// compared with what was drawn; it also counts the pointer buttons and keys pressed on it, so
+// that what reached it can be told from what did not. Used from one thread.
 #include <memory>
 #include <string>
 
@@ -11,9 +12,12 @@ namespace tidewell::testing {
 
 class WaylandPainter {
 public:
-    // Connects to `socket` and asks for a full-screen window on the output `outputName`; ok()
-    // tells whether the compositor answered.
-    WaylandPainter(const std::string& socket, const std::string& outputName);
+    enum class Placement { fullScreen, tiled };
+    // Connects to `socket` and asks for a full-screen window on the output `outputName` (or,
+    // tiled, a window wherever sway tiles it: on the focused output); ok() tells whether the
+    // compositor answered.
+    WaylandPainter(const std::string& socket, const std::string& outputName,
+                   Placement placement = Placement::fullScreen);
     ~WaylandPainter();
     WaylandPainter(const WaylandPainter&) = delete;
     WaylandPainter& operator=(const WaylandPainter&) = delete;
@@ -25,8 +29,15 @@ public:
     int height() const;
     // Shows `picture` (of the window's size) and waits until the compositor has presented it.
     bool show(const Image& picture, double seconds = 10);
-    // Handles what the compositor sent meanwhile (its pings), without waiting.
+    // Handles what the compositor sent meanwhile (its pings, pointer events), without waiting.
     void pump();
+    // Since the window opened: the pointer came over it; buttons pressed on it; keys pressed
+    // while it had the keyboard focus.
+    bool pointerEntered() const;
+    // Waits until everything the compositor sent before now has been handled.
+    bool settle();
+    int presses() const;
+    int keyPresses() const;
 
     struct State;  // the connection and the window, defined with the painter
 

@@ -1,6 +1,6 @@
-#include "linux/x11/desktop/own_window_gate.h"
+#include "core/input/own_window_gate.h"
 
-namespace tidewell::x11 {
+namespace tidewell {
 
 void OwnWindowGate::moveOnly(Point location) { events_.post(MouseEvent{MouseEventType::moved, location}); }
 
@@ -58,4 +58,4 @@ void OwnWindowGate::post(const KeyEvent& event) {
     events_.post(event);
 }
 
-}  // namespace tidewell::x11
+}  // namespace tidewell

@@ -1,12 +1,12 @@
 // The gate's rules: presses and key strokes aimed at the host's windows are dropped, the
 // pointer still moves, and no release is ever lost for a press that went through.
-#include "linux/x11/desktop/own_window_gate.h"
+#include "core/input/own_window_gate.h"
 
 #include <gtest/gtest.h>
 
 #include "fakes/fake_event_poster.h"
 
-namespace tidewell::x11 {
+namespace tidewell {
 namespace {
 
 using testing::FakeEventPoster;
@@ -116,4 +116,4 @@ TEST_F(OwnWindowGateTest, MediaKeysAndThePointerLocationAreTheSystems) {
 }
 
 }  // namespace
-}  // namespace tidewell::x11
+}  // namespace tidewell
