@@ -69,33 +69,24 @@ int connectTo(const std::string& path) {
 }
 
 bool sendMessage(int fd, std::uint32_t type, const std::string& payload) {
-    char header[headerSize];
-    std::memcpy(header, magic, sizeof magic);
-    const auto length = static_cast<std::uint32_t>(payload.size());
-    std::memcpy(header + sizeof magic, &length, 4);  // native byte order, as the protocol says
-    std::memcpy(header + sizeof magic + 4, &type, 4);
-    return sendAll(fd, header, headerSize) && sendAll(fd, payload.data(), payload.size());
+    const std::string bytes = SwayIpc::encode(type, payload);
+    return sendAll(fd, bytes.data(), bytes.size());
 }
 
 // The body of the next message (a reply or an event); none when the connection failed.
 std::optional<std::string> receiveMessage(int fd) {
-    char header[headerSize];
-    if (!receiveAll(fd, header, headerSize) || std::memcmp(header, magic, sizeof magic) != 0) return std::nullopt;
-    std::uint32_t size = 0;
-    std::memcpy(&size, header + sizeof magic, 4);
-    if (size > replyCap) return std::nullopt;
-    std::string body(size, '\0');
+    char header[SwayIpc::headerSize];
+    if (!receiveAll(fd, header, sizeof header)) return std::nullopt;
+    const auto size = SwayIpc::bodySize(header);
+    if (!size) return std::nullopt;
+    std::string body(*size, '\0');
     if (!receiveAll(fd, body.data(), body.size())) return std::nullopt;
     return body;
 }
 
-std::optional<QJsonDocument> parsed(const std::optional<std::string>& body) {
-    if (!body) return std::nullopt;
-    QJsonParseError error{};
-    QJsonDocument document =
-        QJsonDocument::fromJson(QByteArray(body->data(), static_cast<qsizetype>(body->size())), &error);
-    if (error.error != QJsonParseError::NoError) return std::nullopt;
-    return document;
+std::optional<QJsonDocument> receiveReply(int fd) {
+    const auto body = receiveMessage(fd);
+    return body ? SwayIpc::parse(body->data(), body->size()) : std::nullopt;
 }
 
 }  // namespace
@@ -114,19 +105,7 @@ std::optional<QJsonDocument> SwayIpc::request(std::uint32_t type, const std::str
     const int fd = connectTo(path_);
     if (fd < 0) return std::nullopt;
     std::optional<QJsonDocument> reply;
-<<<<<<< HEAD
-    const std::string sent = encode(type, payload);
-    char header[headerSize];
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
-        sendAll(fd, sent.data(), sent.size()) && receiveAll(fd, header, headerSize)) {
-        if (const auto size = bodySize(header)) {
-            std::string body(*size, '\0');
-            if (receiveAll(fd, body.data(), body.size())) reply = parse(body.data(), body.size());
-        }
-    }
-=======
-    if (sendMessage(fd, type, payload)) reply = parsed(receiveMessage(fd));
->>>>>>> swayown
+    if (sendMessage(fd, type, payload)) reply = receiveReply(fd);
     close(fd);
     return reply;
 }
@@ -135,7 +114,7 @@ std::unique_ptr<SwaySubscription> SwaySubscription::open(const SwayIpc& ipc, con
     const int fd = connectTo(ipc.path());
     if (fd < 0) return nullptr;
     std::optional<QJsonDocument> reply;
-    if (sendMessage(fd, SwayIpc::subscribe, events)) reply = parsed(receiveMessage(fd));
+    if (sendMessage(fd, SwayIpc::subscribe, events)) reply = receiveReply(fd);
     if (!reply || !reply->object().value("success").toBool()) {
         close(fd);
         return nullptr;
