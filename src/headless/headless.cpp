@@ -72,7 +72,12 @@ void drain(double seconds) {
     QEventLoop settle;
     QTimer::singleShot(static_cast<int>(seconds * 1000) + 250, &settle, &QEventLoop::quit);
     settle.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // What the farewells closed goes in a short chain (its timer, then the connection, then its
+    // socket), each link a deferred deletion posted by the one before.
+    for (int round = 0; round < 8; ++round) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Should Qt's own connection notice a vanished X server first, it ends the process with exit(),
