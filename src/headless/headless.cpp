@@ -247,6 +247,9 @@ int runHeadless(int argc, char** argv) {
             stopped();
         }
     }
+    // Connections the host's parts still held go with them above, their sockets by deferred
+    // deletion, which only a running application carries out.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
 }
 
