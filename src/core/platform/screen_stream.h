@@ -1,6 +1,7 @@
 #pragma once
 // A running screen stream of one display. Real: X11 MIT-SHM grabs through the picture stage
 // (capture/picture_stage.h), XFixes cursor, Damage status.
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,11 @@ struct ScreenSample {
     std::shared_ptr<const Picture> picture;
     Loop::Seconds time = 0;  // monotonic seconds (steady clock) when the screen was read
 };
+
+// The clock of ScreenSample::time, for every screen stream.
+inline Loop::Seconds sampleTimeNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 struct StreamSettings {
     std::uint32_t display = 0;   // the display's id (Displays); the backend maps it to what it reads

@@ -160,6 +160,28 @@ std::string unhex(const std::string& hex) {
     return out;
 }
 
+// Counts a stream's pictures and whether it stopped; what the capture tests watch.
+struct CountedStream {
+    std::atomic<int> pictures{0};
+    std::atomic<bool> stopped{false};
+    std::unique_ptr<ScreenStream> stream;
+
+    void open(ScreenSource& screens, std::uint32_t display, int width, int height, TaskQueue& queue) {
+        StreamSettings settings;
+        settings.display = display;
+        settings.width = width;
+        settings.height = height;
+        settings.layout = PixelLayout::bgra;
+        settings.frameInterval = 0.1;
+        StreamHandlers handlers;
+        handlers.screen = [this](const ScreenSample& sample) {
+            if (sample.status == SampleStatus::complete && sample.picture) ++pictures;
+        };
+        handlers.stopped = [this](const std::string&) { stopped = true; };
+        stream = screens.open(settings, queue, handlers);
+    }
+};
+
 // The stream of a display, stopped and opened again as a capture restart does: the second
 // opening re-attaches to the same recording of the same session, and pictures come both times.
 TEST_F(GnomeDesktopTest, ARestartedCaptureReattachesToTheSessionsStream) {
@@ -171,23 +193,11 @@ TEST_F(GnomeDesktopTest, ARestartedCaptureReattachesToTheSessionsStream) {
     std::string firstSession;
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        std::atomic<int> pictures{0};
-        std::atomic<bool> stopped{false};
-        StreamSettings settings;
-        settings.display = second;
-        settings.width = 480;
-        settings.height = 360;
-        settings.layout = PixelLayout::bgra;
-        settings.frameInterval = 0.1;
-        StreamHandlers handlers;
-        handlers.screen = [&](const ScreenSample& sample) {
-            if (sample.status == SampleStatus::complete && sample.picture) ++pictures;
-        };
-        handlers.stopped = [&](const std::string&) { stopped = true; };
-        auto stream = backend_->screens()->open(settings, queue, handlers);
-        EXPECT_TRUE(spinUntil([&] { return pictures > 0 || stopped; })) << "no picture";
-        EXPECT_FALSE(stopped);
-        stream->stop();
+        CountedStream counted;
+        counted.open(*backend_->screens(), second, 480, 360, queue);
+        EXPECT_TRUE(spinUntil([&] { return counted.pictures > 0 || counted.stopped; })) << "no picture";
+        EXPECT_FALSE(counted.stopped);
+        counted.stream->stop();
         ASSERT_TRUE(backend_->session().started());
         if (round == 0) firstSession = backend_->session().path();
         EXPECT_EQ(backend_->session().path(), firstSession) << "a new session was made";
@@ -221,33 +231,21 @@ TEST_F(GnomeDesktopTest, TheExtraDisplayIsListedSharedWithoutARestartAndRemoved)
     ASSERT_TRUE(probe.next("ready")) << probe.transcript();
     const std::string session = backend_->session().path();
     WorkerQueue queue("gnome capture");
-    std::atomic<int> pictures{0};
-    std::atomic<bool> stopped{false};
-    StreamSettings settings;
-    settings.display = added->id;
-    settings.width = 640;  // scaled, as a device's smaller picture is
-    settings.height = 360;
-    settings.layout = PixelLayout::bgra;
-    settings.frameInterval = 0.1;
-    StreamHandlers handlers;
-    handlers.screen = [&](const ScreenSample& sample) {
-        if (sample.status == SampleStatus::complete && sample.picture) ++pictures;
-    };
-    handlers.stopped = [&](const std::string&) { stopped = true; };
-    auto stream = backend_->screens()->open(settings, queue, handlers);
-    EXPECT_TRUE(spinUntil([&] { return pictures > 0 || stopped; }, 20'000)) << "no picture";
-    EXPECT_FALSE(stopped);
+    CountedStream counted;
+    counted.open(*backend_->screens(), added->id, 640, 360, queue);  // scaled, as a device's smaller picture is
+    EXPECT_TRUE(spinUntil([&] { return counted.pictures > 0 || counted.stopped; }, 20'000)) << "no picture";
+    EXPECT_FALSE(counted.stopped);
     // The recording's rate is what the host's own consumer agreed when it made the monitor: a
     // pointer moving over the display for 3 s must give more than one picture a second.
-    const int before = pictures;
+    const int before = counted.pictures;
     for (int step = 0; step < 60; ++step) {
         const double x = static_cast<double>(added->bounds.x + 100 + 10 * step);
         backend_->events().post(MouseEvent{MouseEventType::moved, {x, static_cast<double>(added->bounds.y + 100)},
                                            MouseButton::left, 0});
         spinFor(50);
     }
-    EXPECT_GE(pictures - before, 8) << "the extra display's pictures are held to a slower rate";
-    stream->stop();
+    EXPECT_GE(counted.pictures - before, 8) << "the extra display's pictures are held to a slower rate";
+    counted.stream->stop();
     EXPECT_EQ(backend_->session().path(), session) << "capturing the extra display restarted the session";
     EXPECT_TRUE(extra->present());
 

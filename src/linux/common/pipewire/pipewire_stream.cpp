@@ -32,10 +32,6 @@ constexpr int answerSeconds = 5;
 constexpr int largestSide = 16384;
 constexpr int damageRegions = 16;
 
-Loop::Seconds steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 constexpr std::int32_t cursorMetaSize(std::int32_t side) {
     return static_cast<std::int32_t>(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + side * side * 4;
 }
@@ -349,7 +345,7 @@ void PipeWireStream::Engine::process() {
 // interval, and what changes in between is shown by the next one (a timer, should the
 // recording then fall still). A little early is on time, as frames come with jitter.
 void PipeWireStream::Engine::composeWhenDue() {
-    const double early = lastPicture_ + settings_.frameInterval * 0.9 - steadySeconds();
+    const double early = lastPicture_ + settings_.frameInterval * 0.9 - sampleTimeNow();
     if (early > 0) return retryAfter(early);
     composeNow();
 }
@@ -366,7 +362,7 @@ void PipeWireStream::Engine::composeNow() {
     const bool composed = stage_->compose(view, {}, *picture);
     underCursor_.restore(view);
     if (!composed) return;
-    lastPicture_ = steadySeconds();
+    lastPicture_ = sampleTimeNow();
     outlet_.screen(ScreenSample{SampleStatus::complete, std::move(picture), lastPicture_});
 }
 
@@ -381,7 +377,7 @@ PipeWireStream::PipeWireStream(const PipeWireTarget& target, const StreamSetting
                                StreamHandlers handlers)
     : outlet_(queue, std::move(handlers)), engine_(std::make_unique<Engine>(settings, outlet_)) {
     engine_->start(target);
-    idle_ = queue.every(settings.frameInterval, [this] { outlet_.idle(steadySeconds()); });
+    idle_ = queue.every(settings.frameInterval, [this] { outlet_.idle(sampleTimeNow()); });
 }
 
 PipeWireStream::~PipeWireStream() { stop(); }

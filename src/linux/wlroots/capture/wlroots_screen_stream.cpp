@@ -25,10 +25,6 @@ constexpr int offerWaitMs = 5000;
 // and a copy asked for now is one the next turn can show.
 constexpr double turnOfferWait = 0.004;
 
-Loop::Seconds steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // Both keep blue, green, red in the first three bytes of each little-endian word: the stage's view.
 bool readable(std::uint32_t format) { return format == WL_SHM_FORMAT_XRGB8888 || format == WL_SHM_FORMAT_ARGB8888; }
 
@@ -117,8 +113,8 @@ WlrootsScreenStream::WlrootsScreenStream(const std::string& waylandDisplay, cons
 
     // The first offer tells the output's size in pixels, which the stage is made for.
     request();
-    const Loop::Seconds until = steadySeconds() + offerWaitMs / 1000.0;
-    while (copyingInto_ < 0 && newest_ < 0 && refusal_.empty() && steadySeconds() < until)
+    const Loop::Seconds until = sampleTimeNow() + offerWaitMs / 1000.0;
+    while (copyingInto_ < 0 && newest_ < 0 && refusal_.empty() && sampleTimeNow() < until)
         if (!connection_->wait(100)) throw ScreenError(compositorLostText);
     if (!refusal_.empty()) throw ScreenError(refusal_);
     const ShmBuffer* first = copyingInto_ >= 0 ? buffers_[copyingInto_].get() : nullptr;
@@ -194,7 +190,7 @@ void WlrootsScreenStream::arrived(Loop::Seconds presented) {
     failures_ = 0;
     // The presentation time, where the compositor's clock is this one (wlroots uses the
     // monotonic clock); else when it arrived here.
-    const Loop::Seconds now = steadySeconds();
+    const Loop::Seconds now = sampleTimeNow();
     presented_ = (presented <= now && now - presented < 1.0) ? presented : now;
     // The next copy at once, into the other buffer, unless the pictures are all in use.
     if (stalled_) dropFrame();
@@ -235,9 +231,9 @@ std::vector<Rect> WlrootsScreenStream::hidden(const ShmBuffer& buffer) const {
 void WlrootsScreenStream::tick() {
     if (dead_) return;
     if (!connection_->pump()) return lose(compositorLostText);
-    const Loop::Seconds offerBy = steadySeconds() + turnOfferWait;
+    const Loop::Seconds offerBy = sampleTimeNow() + turnOfferWait;
     while (frame_ && copyingInto_ < 0 && refusal_.empty()) {
-        const Loop::Seconds left = offerBy - steadySeconds();
+        const Loop::Seconds left = offerBy - sampleTimeNow();
         if (left <= 0) break;
         if (!connection_->wait(static_cast<int>(left * 1000) + 1)) return lose(compositorLostText);
     }
@@ -251,7 +247,7 @@ void WlrootsScreenStream::tick() {
     SourceChanges changes;
     changes.damaged = fresh_ && damaged_;
     fresh_ = damaged_ = false;
-    const Loop::Seconds now = steadySeconds();
+    const Loop::Seconds now = sampleTimeNow();
     if (!stage_->note(std::move(changes))) {
         handlers_.screen(ScreenSample{SampleStatus::idle, nullptr, now});
         return;

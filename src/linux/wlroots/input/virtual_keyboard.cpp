@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "linux/wlroots/input/event_time.h"
 #include "virtual-keyboard-unstable-v1-client.h"
 
 namespace tidewell::wlroots {
@@ -49,11 +50,6 @@ VirtualKeyboard::~VirtualKeyboard() {
         zwp_virtual_keyboard_v1_destroy(keyboard_);
     }
     if (state_) xkb_state_unref(state_);
-}
-
-std::uint32_t VirtualKeyboard::now() const {
-    using namespace std::chrono;
-    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 void VirtualKeyboard::upload() {
@@ -98,7 +94,7 @@ void VirtualKeyboard::key(std::uint32_t code, bool down) {
     } else {
         held_.erase(code);
     }
-    zwp_virtual_keyboard_v1_key(keyboard_, now(), code,
+    zwp_virtual_keyboard_v1_key(keyboard_, eventTimeNow(), code,
                                 down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
     xkb_state_update_key(state_, code + evdevOffset, down ? XKB_KEY_DOWN : XKB_KEY_UP);
     send(held());
@@ -107,7 +103,7 @@ void VirtualKeyboard::key(std::uint32_t code, bool down) {
 void VirtualKeyboard::type(const KeyStroke& stroke) {
     if (!keyboard_ || !state_) return;
     send(Modifiers{stroke.shifted ? shift_ : 0, 0, 0, 0});
-    const std::uint32_t time = now();
+    const std::uint32_t time = eventTimeNow();
     zwp_virtual_keyboard_v1_key(keyboard_, time, stroke.code, WL_KEYBOARD_KEY_STATE_PRESSED);
     zwp_virtual_keyboard_v1_key(keyboard_, time, stroke.code, WL_KEYBOARD_KEY_STATE_RELEASED);
 }

@@ -39,7 +39,6 @@ private:
     };
     void send(const Modifiers& modifiers);
     Modifiers held() const;
-    std::uint32_t now() const;
 
     TypingKeymap& keymap_;
     zwp_virtual_keyboard_v1* keyboard_ = nullptr;

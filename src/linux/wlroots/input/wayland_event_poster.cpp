@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "linux/wlroots/input/event_time.h"
 #include "linux/wlroots/input/evdev_button.h"
 #include "linux/wlroots/input/input_globals.h"
 #include "linux/wlroots/input/main_loop_connection.h"
@@ -17,11 +18,6 @@
 
 namespace tidewell::wlroots {
 namespace {
-
-std::uint32_t now() {
-    using namespace std::chrono;
-    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
-}
 
 std::vector<Keysym> mediaKeysyms() {
     std::vector<Keysym> keysyms;
@@ -75,7 +71,7 @@ void WaylandEventPoster::moveTo(Point location) {
         return static_cast<std::uint32_t>(std::clamp<long>(offset, 0, static_cast<long>(extent) - 1));
     };
     queue([this, x = along(location.x, left, width), y = along(location.y, top, height), width, height] {
-        zwlr_virtual_pointer_v1_motion_absolute(pointer_, now(), x, y, width, height);
+        zwlr_virtual_pointer_v1_motion_absolute(pointer_, eventTimeNow(), x, y, width, height);
         zwlr_virtual_pointer_v1_frame(pointer_);
     });
 }
@@ -85,7 +81,7 @@ void WaylandEventPoster::post(const MouseEvent& event) {
     const auto button = evdevButton(event.type);
     if (button && pointer_) {
         queue([this, code = button->code, down = button->down] {
-            zwlr_virtual_pointer_v1_button(pointer_, now(), code,
+            zwlr_virtual_pointer_v1_button(pointer_, eventTimeNow(), code,
                                            down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
             zwlr_virtual_pointer_v1_frame(pointer_);
         });
@@ -102,7 +98,7 @@ void WaylandEventPoster::post(const ScrollEvent& event) {
     const int vertical = vertical_.steps(event.vertical);
     const int horizontal = horizontal_.steps(event.horizontal);
     queue([this, event, vertical, horizontal] {
-        const std::uint32_t time = now();
+        const std::uint32_t time = eventTimeNow();
         zwlr_virtual_pointer_v1_axis_source(pointer_, WL_POINTER_AXIS_SOURCE_WHEEL);
         auto axis = [&](std::uint32_t which, std::int32_t pixels, int steps) {
             if (pixels == 0) return;

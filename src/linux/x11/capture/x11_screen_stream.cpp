@@ -15,10 +15,6 @@ namespace {
 
 constexpr const char* unreadableText = "The screen can’t be read: the X server offers no shared-memory capture.";
 
-Loop::Seconds steadySeconds() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 bool intersects(const Rect& a, const Rect& b) {
     return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
@@ -234,7 +230,7 @@ void X11ScreenStream::tick() {
     if (pointer->same_screen)
         changes.pointer = Point{static_cast<double>(pointer->root_x - source_.x), static_cast<double>(pointer->root_y - source_.y)};
 
-    const Loop::Seconds now = steadySeconds();
+    const Loop::Seconds now = sampleTimeNow();
     if (!stage_.note(changes)) {
         handlers_.screen(ScreenSample{SampleStatus::idle, nullptr, now});
         return;
