@@ -1,7 +1,7 @@
 #pragma once
 // An H.264 compressor that "compresses" a picture into one NAL unit holding the picture's first
 // byte, with fixed parameter sets (10 and 4 bytes). It records what it was given and can be
-// told to drop a given call, or the factory to refuse.
+// told to drop a given call, to mark given calls as key frames, or the factory to refuse.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -17,6 +17,7 @@ struct FakeH264Log {
     std::vector<std::uint8_t> shades;  // first byte of each picture given to encode()
     std::vector<Loop::Seconds> times;
     int dropAt = -1;                   // 0-based call that returns nothing (-1: never)
+    std::vector<int> keysAt;           // 0-based calls after the first that give key frames
     bool refuse = false;               // the factory returns null
 };
 
@@ -30,7 +31,8 @@ public:
         log_->times.push_back(time);
         if (call == log_->dropAt) return std::nullopt;
         data_ = {0, 0, 0, 2, call == 0 ? std::uint8_t{0x65} : std::uint8_t{0x41}, picture.plane(0)[0]};
-        return H264Output{sps_, pps_, data_, call == 0};
+        const bool key = call == 0 || std::find(log_->keysAt.begin(), log_->keysAt.end(), call) != log_->keysAt.end();
+        return H264Output{sps_, pps_, data_, key};
     }
 
 private:

@@ -133,23 +133,51 @@ std::unique_ptr<SystemAudioStream> Capture::openAudio() {
 // a picture, or until the frame interval has passed since the last frame: newest wins before
 // encoding, never after (skipping an encoded P-frame would break the device's decoder). Idle
 // samples carry the time too, so a waiting picture goes out on the first tick that is due even
-// when the screen has settled.
+// when the screen has settled, and a settled picture is refined (refine()).
 void Capture::screenSample(const ScreenSample& sample) {
     if (stopped_) return;
     now_ = std::max(now_, sample.time);
     if (sample.status == SampleStatus::complete && sample.picture) {
         latest_ = sample.picture;  // the one it replaces is never encoded
         latestTime_ = sample.time;
+        changedAt_ = sample.time;
+        shown_.reset();  // back to the stream's pool: the new picture supersedes it
+        refinementsLeft_ = refinements;
+        refinementRestarted_ = false;
     }
     encodeLatest();
 }
 
 void Capture::encodeLatest() {
-    if (!latest_ || stopped_ || outstanding_ >= window || encoding_ >= encoderDepth || !pacer_.due(now_)) return;
+    if (stopped_ || outstanding_ >= window || encoding_ >= encoderDepth || !pacer_.due(now_)) return;
+    if (!latest_) {
+        if (refine()) pacer_.sent(now_);
+        return;
+    }
     pacer_.sent(now_);
     auto picture = std::move(latest_);
     latest_.reset();
+    if (encodeWorker_) shown_ = picture;
     encode(std::move(picture), latestTime_);
+}
+
+// Repeats of a still picture only help a video encoder, which refines on each; JPEG frames
+// would come out the same.
+bool Capture::refine() {
+    if (!shown_ || now_ - changedAt_ < settleTime) return false;
+    // A key frame among the repeats (one is due every 45 frames) starts over at the rate
+    // control's quality of the moment, which can be coarse: the repeats begin again, once.
+    if (keyFrameSent_ && !refinementRestarted_ && refinementsLeft_ < refinements) {
+        refinementsLeft_ = refinements;
+        refinementRestarted_ = true;
+    }
+    if (!video_ || refinementsLeft_ <= 0) {
+        shown_.reset();  // done: the stream's pool may have it back
+        return false;
+    }
+    --refinementsLeft_;
+    encode(shown_, now_);
+    return true;
 }
 
 void Capture::encode(std::shared_ptr<const Picture> picture, Loop::Seconds time) {
@@ -182,6 +210,7 @@ void Capture::compress(const std::shared_ptr<const Picture>& picture, Loop::Seco
 bool Capture::compressed(const Picture& picture, Loop::Seconds time) {
     if (video_) {
         auto bytes = encoder_->encode(picture, time);
+        keyFrameSent_ = bytes && encoder_->lastWasKey();
         if (bytes && video_) {
             deliver(std::move(*bytes));
             return true;

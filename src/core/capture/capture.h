@@ -53,6 +53,16 @@ public:
     // two processors takes about 50 ms); the newest sample taken when the encoder is free is
     // fresher. Measured there: capture-to-frame p95 from 41-51 ms to 22-23 ms, 51-57 fps.
     static constexpr int encoderDepth = 1;
+    // Once the screen has been still this long, the last picture goes to the encoder again,
+    // up to `refinements` times at the frame rate: each repeat codes part of what the first
+    // pass left out, so a page that stopped scrolling sharpens instead of staying as coarse as
+    // its last moving frame. Measured at 5 Mbit/s: a scrolled page at 1600x900 from 22.0 to
+    // 31.6 dB in 10 repeats and 33 dB in 20; a screen full of small print at 1280x800 from
+    // 12 to 23-25 dB in 30 (the rate control pays back the key frame first). Repeats of a
+    // picture that is already fine come out nearly empty. Longer than the gaps between key
+    // strokes, so typing does not set it off at every key.
+    static constexpr Loop::Seconds settleTime = 0.25;
+    static constexpr int refinements = 30;
 
     static std::shared_ptr<Capture> create(CaptureServices services);
     ~Capture() override;
@@ -84,6 +94,7 @@ private:
     void screenSample(const ScreenSample& sample);
     void encode(std::shared_ptr<const Picture> picture, Loop::Seconds time);
     void encodeLatest();
+    bool refine();
     void compress(const std::shared_ptr<const Picture>& picture, Loop::Seconds time);  // encode worker
     bool compressed(const Picture& picture, Loop::Seconds time);                        // encode worker
     void jpeg(const Picture& picture);
@@ -107,6 +118,7 @@ private:
     // The first encoder failure turns this off for good (any thread reads it).
     std::atomic<bool> video_{false};
     std::atomic<int> encoding_{0};  // pictures handed to the encode worker and not done yet
+    std::atomic<bool> keyFrameSent_{false};  // the last H.264 frame was a key frame
     std::mutex backMutex_;  // the encode worker posting back onto the queue
     bool backOpen_ = true;
 
@@ -115,6 +127,10 @@ private:
     std::unique_ptr<JpegWriter> jpegWriter_;
     std::shared_ptr<const Picture> latest_;
     Loop::Seconds latestTime_ = 0;
+    Loop::Seconds changedAt_ = 0;            // the newest complete sample's time
+    std::shared_ptr<const Picture> shown_;   // the last picture encoded, while nothing newer came
+    int refinementsLeft_ = 0;
+    bool refinementRestarted_ = false;
     Loop::Seconds now_ = 0;  // the newest sample's time
     FramePacer pacer_;
     std::int64_t outstanding_ = 0;

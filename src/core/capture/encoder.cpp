@@ -23,6 +23,7 @@ std::unique_ptr<Encoder> Encoder::create(std::int64_t width, std::int64_t height
 std::optional<Bytes> Encoder::encode(const Picture& picture, Loop::Seconds time) {
     auto output = compressor_->encode(picture, time);
     if (!output) return std::nullopt;
+    lastKey_ = output->key;
     return frame(*output);
 }
 

@@ -25,12 +25,15 @@ public:
     // One frame, or nothing when the compressor refused, dropped or failed, or a parameter
     // set is missing or longer than 65,535 bytes.
     std::optional<Bytes> encode(const Picture& picture, Loop::Seconds time);
+    // Whether the last frame encode() gave was a key frame.
+    bool lastWasKey() const { return lastKey_; }
 
     // The wire layout from the parts; nothing when a parameter set is empty or too long.
     static std::optional<Bytes> frame(const H264Output& output);
 
 private:
     std::unique_ptr<H264Compressor> compressor_;
+    bool lastKey_ = false;
 };
 
 }  // namespace tidewell

@@ -93,6 +93,19 @@ public:
         return sent;
     }
 
+    // Idle ticks every 1/60 s from `from` to `to`; frames are acknowledged as they come unless
+    // `acknowledging` is false.
+    void idleTicks(double from, double to, bool acknowledging = true) {
+        for (double time = from; time < to; time += 1.0 / 60) {
+            const std::size_t before = frames.size();
+            screens->last().deliver(idleSample(time));
+            settle();
+            if (acknowledging)
+                for (std::size_t i = before; i < frames.size(); ++i) capture()->acknowledge();
+            settle();
+        }
+    }
+
     static bool isJpeg(const Bytes& b) { return b.size() >= 2 && b[0] == 0xFF && b[1] == 0xD8; }
     static bool isH264(const Bytes& b) { return !b.empty() && b[0] == h264FrameMark; }
 
@@ -245,6 +258,76 @@ TEST_F(CaptureTest, PictureThatCameTooSoonGoesOutOnTheNextDueTickEvenIfIdle) {
     settle();
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(h264->shades, (std::vector<std::uint8_t>{1, 2}));
+}
+
+TEST_F(CaptureTest, SettledPictureIsEncodedAgainAFewTimesAndNoMore) {
+    current = running();
+    deliverAt(7, 10);
+    settle();
+    current->acknowledge();
+    idleTicks(10 + 1.0 / 60, 10 + Capture::settleTime - 0.01);
+    EXPECT_EQ(frames.size(), 1u);  // not yet still long enough
+    idleTicks(10 + Capture::settleTime, 14);
+    ASSERT_EQ(frames.size(), std::size_t{1 + Capture::refinements});
+    EXPECT_EQ(h264->shades, std::vector<std::uint8_t>(1 + Capture::refinements, 7));
+    EXPECT_GE(h264->times[1], 10 + Capture::settleTime);
+    for (std::size_t i = 2; i < h264->times.size(); ++i) EXPECT_GT(h264->times[i] - h264->times[i - 1], 1.0 / 120);
+    for (const Bytes& frame : frames) EXPECT_TRUE(isH264(frame));
+}
+
+TEST_F(CaptureTest, NewPictureEndsTheRepeatsOfTheOldOneAndStartsItsOwn) {
+    current = running();
+    deliverAt(7, 10);
+    settle();
+    current->acknowledge();
+    idleTicks(10 + Capture::settleTime, 10 + Capture::settleTime + 0.05);  // three repeats
+    const std::size_t repeatsOfFirst = frames.size() - 1;
+    ASSERT_GT(repeatsOfFirst, 0u);
+    ASSERT_LT(repeatsOfFirst, std::size_t(Capture::refinements));
+    deliverAt(8, 11);
+    settle();
+    current->acknowledge();
+    idleTicks(11 + 1.0 / 60, 14);
+    std::vector<std::uint8_t> expected(1 + repeatsOfFirst, 7);
+    expected.insert(expected.end(), 1 + Capture::refinements, 8);
+    EXPECT_EQ(h264->shades, expected);
+}
+
+TEST_F(CaptureTest, KeyFrameAmongTheRepeatsStartsThemOverOnce) {
+    h264->keysAt = {5, 5 + Capture::refinements};  // the fifth repeat, and the one that many later
+    current = running();
+    deliverAt(7, 10);
+    settle();
+    current->acknowledge();
+    idleTicks(10 + 1.0 / 60, 14);
+    EXPECT_EQ(h264->shades.size(), std::size_t{1 + 5 + Capture::refinements});
+}
+
+TEST_F(CaptureTest, RepeatsWaitForTheAcknowledgementsAndNeverHappenForJpeg) {
+    current = running();
+    deliverAt(7, 10);
+    settle();
+    idleTicks(10 + Capture::settleTime, 12, false);
+    EXPECT_EQ(frames.size(), std::size_t(Capture::window));  // the first and two repeats
+    EXPECT_EQ(current->outstanding(), Capture::window);
+    current->acknowledge();
+    idleTicks(12, 12.1, false);
+    EXPECT_EQ(frames.size(), std::size_t(Capture::window + 1));
+    current->stop();
+
+    // JPEG from the start, and JPEG after the encoder dropped the first frame.
+    for (const bool useVideo : {false, true}) {
+        frames.clear();
+        h264->dropAt = static_cast<int>(h264->shades.size());  // the next call
+        current = running(Quality::balanced, useVideo);
+        deliverAt(7, 20);
+        settle();
+        current->acknowledge();
+        idleTicks(20 + 1.0 / 60, 22);
+        ASSERT_EQ(frames.size(), 1u) << useVideo;
+        EXPECT_TRUE(isJpeg(frames[0]));
+        current->stop();
+    }
 }
 
 TEST_F(CaptureTest, AcknowledgementWithNothingOutstandingStaysAtZero) {

@@ -143,6 +143,43 @@ TEST(X264Frames, StreamDescribesTheColoursOfItsPictures) {
     }
 }
 
+// What a settled screen relies on: the same picture encoded again comes out closer to it each
+// time, at the bit rate of the run. A page of fine dark marks scrolls first, so the last moving
+// picture is coarse, as on a real page that stops scrolling.
+TEST(X264Frames, EncodingAStillPictureAgainRefinesIt) {
+    constexpr int width = 640, height = 360, pageHeight = 4 * height;
+    std::vector<std::uint8_t> page(std::size_t(width) * pageHeight);
+    unsigned seed = 7;
+    for (auto& value : page) {
+        seed = seed * 1103515245u + 12345u;
+        value = (seed >> 24) % 6 == 0 ? 20 : 235;
+    }
+    auto encoder = Encoder::create(width, height, Quality::balanced, x264Compressors());
+    ASSERT_TRUE(encoder);
+    H264Decoder decoder;
+    Image shown{width, height, std::vector<std::uint8_t>(std::size_t(width) * 4 * height)};
+    std::vector<double> quality;
+    double time = 100;
+    for (int i = 0; i < 30; ++i) {
+        const int top = std::min(i, 19) * 13;  // scrolls for 20 frames, then stays
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* px = &shown.bgra[(std::size_t(y) * width + x) * 4];
+                px[0] = px[1] = px[2] = page[std::size_t(y + top) * width + x];
+                px[3] = 255;
+            }
+        auto frame = encoder->encode(toI420(shown), time += 1.0 / 60);
+        ASSERT_TRUE(frame);
+        auto images = decoder.decode(*frame);
+        ASSERT_EQ(images.size(), 1u);
+        quality.push_back(testing::psnr(images[0], shown));
+    }
+    const double first = quality[19];
+    EXPECT_LT(first, 25.0) << "the scrolling page was not coarse; the test shows nothing";
+    for (int i = 21; i < 30; ++i) EXPECT_GE(quality[i], quality[i - 1] - 0.05) << "repeat " << i - 19;
+    EXPECT_GT(quality[29], first + 5.0) << "from " << first;
+}
+
 TEST(X264Frames, PicturesOfAnotherSizeOrLayoutAreRefused) {
     auto compressor = makeX264Compressor(H264Settings{320, 240, 5'000'000, 60, 45, 2});
     ASSERT_TRUE(compressor);
