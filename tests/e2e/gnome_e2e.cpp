@@ -156,7 +156,7 @@ TEST(GnomeEndToEnd, PairsSharesTheSecondMonitorAndDrivesAClientThere) {
         const auto hexAt = line->starts_with("paste ") ? 6 : line->find(' ', 4) + 1;
         typed += unhex(line->substr(hexAt));
     }
-    EXPECT_EQ(typed, text) << probe.transcript();
+    EXPECT_EQ(typed, text) << probe.transcript() << host.process().transcript();
     std::optional<std::string> restored;
     for (int attempt = 0; attempt < 20 && restored != "before typing"; ++attempt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
