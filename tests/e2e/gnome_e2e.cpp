@@ -133,6 +133,12 @@ TEST(GnomeEndToEnd, PairsSharesTheSecondMonitorAndDrivesAClientThere) {
     EXPECT_EQ(picture->height, 360);
     EXPECT_TRUE(near(&picture->bgra[(180 * 480 + 240) * 4], 0x20, 0xc0, 0x40)) << "not the client's colour";
 
+    // What the clipboard holds before typing, copied before the click: without a data-control
+    // protocol in mutter, wl-copy maps a surface of its own that takes the keyboard focus for a
+    // moment, and keys typed then are lost. (It exits once the selection is set; the click
+    // gives the client the focus again in any case.)
+    ASSERT_TRUE(run("/usr/bin/wl-copy", {"before typing"}));
+
     // Aimed at a quarter across and half down, then clicked: the client sees both there.
     std::optional<std::string> moved;
     for (int attempt = 0; attempt < 10 && !moved; ++attempt) {
@@ -145,7 +151,6 @@ TEST(GnomeEndToEnd, PairsSharesTheSecondMonitorAndDrivesAClientThere) {
     EXPECT_TRUE(probe.waitFor(lineIs("release left 120 180"), seconds(10))) << probe.transcript();
 
     // Typed exactly: what the layout has by key, the rest pasted; the clipboard is as before.
-    ASSERT_TRUE(run("/usr/bin/wl-copy", {"before typing"}));
     const std::string text = "Grüße €, 😀";
     ASSERT_TRUE(session->write(R"({"type":{"_0":")" + text + "\"}}\n"));
     std::string typed;
