@@ -59,9 +59,10 @@ inline std::optional<int> pair(Host& host, const std::string& code, const std::s
 }
 
 // Pairs a device called "Pad" with the code the host shows next (approving it on the host) and
-// connects it: the session's device once its first snapshot came; else none, and `problem` says
-// what went wrong.
-inline std::unique_ptr<Process> connectPaired(Host& host, const std::filesystem::path& home, std::string& problem) {
+// connects it, with `options` after the record (as {"--frames", DIR}): the session's device
+// once its first snapshot came; else none, and `problem` says what went wrong.
+inline std::unique_ptr<Process> connectPaired(Host& host, const std::filesystem::path& home, std::string& problem,
+                                              const std::vector<std::string>& options = {}) {
     const auto code = host.nextCode();
     if (!code) {
         problem = "no pairing code\n" + host.process().transcript();
@@ -72,7 +73,9 @@ inline std::unique_ptr<Process> connectPaired(Host& host, const std::filesystem:
         problem = "pairing failed\n" + host.process().transcript();
         return nullptr;
     }
-    auto session = device({"connect", record.string()});
+    std::vector<std::string> arguments{"connect", record.string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    auto session = device(arguments);
     if (!session->waitFor(startsWith(R"({"snapshot":)"))) {
         problem = "no snapshot\n" + session->transcript();
         return nullptr;

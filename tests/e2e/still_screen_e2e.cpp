@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 
 #include "core/files/temp_folder.h"
@@ -45,11 +43,6 @@ Image page(int top) {
     return image;
 }
 
-Bytes fileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(StillScreenEndToEnd, APageThatStopsScrollingSharpensOnTheDevice) {
     if (::access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
     PrivateX shared{"1280x800x24"};
@@ -59,14 +52,11 @@ TEST(StillScreenEndToEnd, APageThatStopsScrollingSharpensOnTheDevice) {
 
     Host host({"--route", "127.0.0.1", "--secrets", (home.path() / "secrets").string()}, home.path(),
               {{"DISPLAY", shared.display()}});
-    const auto code = host.nextCode();
-    ASSERT_TRUE(code) << host.process().transcript();
-    const fs::path record = home.path() / "pad.json";
-    ASSERT_EQ(pair(host, *code, "Pad", "112233", record), 0) << host.process().transcript();
     const fs::path frames = home.path() / "frames";
     fs::create_directories(frames);
-    auto session = device({"connect", record.string(), "--frames", frames.string()});
-    ASSERT_TRUE(session->waitFor(startsWith(R"({"snapshot":)"))) << session->transcript();
+    std::string problem;
+    auto session = connectPaired(host, home.path(), problem, {"--frames", frames.string()});
+    ASSERT_TRUE(session) << problem;
     ASSERT_TRUE(session->write("{\"paused\":{\"_0\":false}}\n"));
     ASSERT_TRUE(session->waitFor(startsWith(R"({"frame":)"))) << session->transcript();
 
@@ -83,7 +73,8 @@ TEST(StillScreenEndToEnd, APageThatStopsScrollingSharpensOnTheDevice) {
     std::vector<Image> images;
     for (const auto& file : files) {
         ASSERT_EQ(file.extension(), ".h264") << file;
-        for (Image& image : decoder.decode(fileBytes(file))) images.push_back(std::move(image));
+        const std::string bytes = testing::contentsOf(file);
+        for (Image& image : decoder.decode(Bytes(bytes.begin(), bytes.end()))) images.push_back(std::move(image));
     }
     // The first frame closer to the last page than to the one before it.
     const Image before = page((steps - 1) * rowsPerStep);
